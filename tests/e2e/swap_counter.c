@@ -1,4 +1,10 @@
-/* Preloaded into the game by end-to-end tests: counts glXSwapBuffers calls to measure frames per second. */
+/* Preloaded into the game by end-to-end tests and benchmarks: watches glXSwapBuffers.
+ *
+ * KELVARINE_SWAP_LOG names a file that receives "SWAPS SECONDS" (seconds on the
+ * monotonic clock), rewritten through a rename so a reader always sees a whole
+ * line, at most ten times a second. With KELVARINE_EXIT_AT_FIRST_SWAP set, the
+ * first swap is waited for at the X server, logged, and the process ends there:
+ * that is the moment a start-up measurement stops its clock. */
 #define _GNU_SOURCE
 #include <GL/glx.h>
 #include <dlfcn.h>
@@ -11,16 +17,15 @@
 static unsigned long long swaps;
 static double last_report = -1;
 
-static double now_seconds(void) {
+static double now_seconds(void)
+{
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return (double)ts.tv_sec + (double)ts.tv_nsec / 1e9;
 }
 
-/* Writes "SWAPS SECONDS" (seconds on the monotonic clock) to a fresh file and renames it
-   over the one named by KELVARINE_SWAP_LOG, so a reader always sees one whole line. At
-   most ten reports a second: the counting itself must not slow the frame loop. */
-static void report(double now) {
+static void report(double now)
+{
     const char* path = getenv("KELVARINE_SWAP_LOG");
     if (!path || !*path)
         return;
@@ -38,13 +43,20 @@ static void report(double now) {
         rename(tmp, path);
 }
 
-void glXSwapBuffers(Display* dpy, GLXDrawable drawable) {
+void glXSwapBuffers(Display* dpy, GLXDrawable drawable)
+{
     static void (*real)(Display*, GLXDrawable);
     if (!real)
         real = (void (*)(Display*, GLXDrawable))dlsym(RTLD_NEXT, "glXSwapBuffers");
     if (real)
         real(dpy, drawable);
     ++swaps;
+    const char* exit_now = getenv("KELVARINE_EXIT_AT_FIRST_SWAP");
+    if (exit_now && *exit_now) {
+        XSync(dpy, False);
+        report(now_seconds());
+        _exit(0);
+    }
     double now = now_seconds();
     if (last_report < 0 || now - last_report >= 0.1) {
         last_report = now;
