@@ -5,13 +5,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja
+# A build folder made by the play command has the tests switched off; switch
+# them on again, and let ctest fail rather than pass when it finds none.
+# Ninja for a new folder; an existing folder keeps the generator it was made with.
+export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
+cmake -S . -B build -DKELVARINE_TESTS=ON
 cmake --build build
-ctest --test-dir build --output-on-failure -L unit -j2
-ctest --test-dir build --output-on-failure -L e2e
+ctest --test-dir build --output-on-failure --no-tests=error -L unit -j2
+ctest --test-dir build --output-on-failure --no-tests=error -L e2e
 # The same sources under AddressSanitizer and UndefinedBehaviorSanitizer: the unit
 # tests, a smoke run of the game and a soak of random input (label sanitize).
-cmake -S . -B build-asan -G Ninja -DKELVARINE_SANITIZE=ON
+cmake -S . -B build-asan -DKELVARINE_SANITIZE=ON -DKELVARINE_TESTS=ON
 cmake --build build-asan
-ctest --test-dir build-asan --output-on-failure -L unit -j2
-ctest --test-dir build-asan --output-on-failure -L sanitize
+ctest --test-dir build-asan --output-on-failure --no-tests=error -L unit -j2
+ctest --test-dir build-asan --output-on-failure --no-tests=error -L sanitize
