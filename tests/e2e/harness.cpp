@@ -385,7 +385,7 @@ Game::Game(const XServer& x, GameOptions options) : x_(x) {
     for (const auto& kv : options.env)
         env.push_back(kv);
 
-    std::vector<std::string> argv = {KELVARINE_BINARY};
+    std::vector<std::string> argv = {options.program.empty() ? std::string(KELVARINE_BINARY) : options.program};
     argv.insert(argv.end(), options.args.begin(), options.args.end());
     std::string workDir = options.workDir.empty() ? std::string(KELVARINE_ASSET_DIR) : options.workDir;
     process_ = std::make_unique<Process>(argv, environmentWith(env), workDir, dir_.file("stdout"),

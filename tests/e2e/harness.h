@@ -117,6 +117,8 @@ struct Geometry {
 };
 
 struct GameOptions {
+    // The program to start; empty means the game just built.
+    std::string program;
     // Working directory, from which the game reads its images and sounds; empty means
     // the generated asset folder.
     std::string workDir;

@@ -1,5 +1,6 @@
 // End-to-end tests of start-up and quitting: window or game mode, first output, exit statuses.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "harness.h"
 
@@ -101,11 +102,20 @@ TEST_F(Startup, WithoutSoundDeviceReportsBufferErrorAndExitsWithOne) {
     EXPECT_EQ(std::string::npos, out.find("init - no errors after alGenSources")) << diagnostics(game);
 }
 
-TEST(GameMode, RunsFullScreenOnXorgDummyAndQuitsOnEscape) {
+// Escape leaves game mode before destroying the window, Q and q destroy it first.
+class GameMode : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(GameMode, RunsFullScreenOnXorgDummyAndQuitsWithStatusZero) {
     std::string why;
     std::unique_ptr<XServer> x = XServer::xorgDummy(&why);
-    if (!x)
+    if (!x) {
+        // The test command installs the dummy driver and runs as root; there a server
+        // that does not start is a failure, not a reason to skip.
+        bool expected = geteuid() == 0 && access("/usr/lib/xorg/modules/drivers/dummy_drv.so", R_OK) == 0;
+        if (expected)
+            FAIL() << "Xorg with the dummy driver did not start: " << why;
         GTEST_SKIP() << "no X server with a switchable video mode: " << why;
+    }
 
     Game game(*x, withSoundDriver("null"));
     // freeglut names the game-mode window itself.
@@ -123,6 +133,31 @@ TEST(GameMode, RunsFullScreenOnXorgDummyAndQuitsOnEscape) {
     EXPECT_TRUE(game.waitForOutput("init - no errors after alGenSources", 1)) << diagnostics(game);
     EXPECT_GT(game.windowShot().stats().maxStddev(), 10.0) << "the game-mode window shows one flat colour";
     EXPECT_GT(changedBytes(game), 0L) << "the picture does not change: the frame loop is not running";
+
+    game.key(GetParam());
+    EXPECT_EQ(0, game.waitExit(kExitTimeout)) << diagnostics(game);
+}
+
+INSTANTIATE_TEST_SUITE_P(QuitKeys, GameMode, ::testing::Values("Escape", "q"));
+
+// The installed launcher must find the game and its assets from anywhere: started
+// from a folder without assets, the game still loads every image and sound.
+TEST_F(Startup, InstalledLauncherStartsTheGameFromItsAssetFolder) {
+    e2e::TempDir prefix;
+    int status = -1;
+    std::string log = e2e::shell("cmake --install '" KELVARINE_BUILD_DIR "' --prefix '" + prefix.path() + "' 2>&1",
+                                 &status);
+    ASSERT_EQ(0, status) << log;
+
+    e2e::TempDir elsewhere;
+    GameOptions options = withSoundDriver("null");
+    options.program = prefix.file("bin/kelvarine");
+    options.workDir = elsewhere.path();
+    Game game(*x, options);
+    ASSERT_TRUE(game.waitForWindow("Kelvarine", kWindowTimeout)) << diagnostics(game);
+    ASSERT_TRUE(game.waitForOutput("init - no errors after alGenSources\n", kWindowTimeout)) << diagnostics(game);
+    std::string out = game.out();
+    EXPECT_EQ(kStartupLines, out.substr(0, std::string(kStartupLines).size())) << diagnostics(game);
 
     game.key("Escape");
     EXPECT_EQ(0, game.waitExit(kExitTimeout)) << diagnostics(game);
