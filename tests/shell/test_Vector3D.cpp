@@ -21,6 +21,12 @@ TEST(Vector3D, NormalizeScalesByTheSinglePrecisionReciprocal)
     v.normalize();
     expectVector(v, 0.6f, 0.0f, 0.8f);
 
+    // Here the reciprocal and a plain division round differently: 6 / |(1,0,6)|
+    // is 0x1.f9089ep-1, 6 times the rounded reciprocal 0x1.f908ap-1.
+    Vector3D w(1, 0, 6);
+    w.normalize();
+    EXPECT_EQ(w.z, 0x1.f908ap-1f);
+
     Vector3D zero(0, 0, 0);
     zero.normalize();  // must not divide by zero
     expectVector(zero, 0, 0, 0);

@@ -47,7 +47,10 @@ TEST(WorldStart, ComputedStartValues)
         EXPECT_EQ(LightPosition[i], light[i]);
     }
     EXPECT_EQ(egoPosition.x, 0.0f);
+    EXPECT_EQ(egoPosition.y, 0.0f);
     EXPECT_EQ(egoPosition.z, 3.0f);
+    EXPECT_EQ(egoVelocity.x, 0.0f);
+    EXPECT_EQ(egoVelocity.y, 0.0f);
     EXPECT_EQ(egoVelocity.z, 0.05f);
     EXPECT_EQ(xpos, 0.0f);
     EXPECT_EQ(zpos, 3.0f);
@@ -55,6 +58,10 @@ TEST(WorldStart, ComputedStartValues)
     EXPECT_EQ(is_light_on, 1);
     EXPECT_EQ(lights_on, 0);
     EXPECT_EQ(fullscreen, 1);
+    EXPECT_EQ(window_xpos, 20);
+    EXPECT_EQ(window_ypos, 20);
+    EXPECT_EQ(window_xsize, 800);
+    EXPECT_EQ(window_ysize, 600);
     EXPECT_EQ(sphere_red, 255);
     EXPECT_EQ(sphere_direct, 1);
 }
