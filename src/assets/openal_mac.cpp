@@ -25,7 +25,10 @@ const char* const kFootstepsFile = "Footsteps.wav";
 const char* const kSphereSoundFile = "a.wav";
 
 // Loads one WAV file into `into`. The out-values are cleared first, so a
-// failed load can never hand the previous file's released samples on.
+// failed load can never hand the previous file's released samples on. A file
+// that ALUT reads but OpenAL refuses (16-bit samples with an odd byte count,
+// say) is reported like an unreadable one; either way the buffer stays empty
+// and the game goes on without that sound.
 static void fillBuffer(ALuint into, const char* fileName)
 {
     ALboolean loop = AL_FALSE;
@@ -40,7 +43,11 @@ static void fillBuffer(ALuint into, const char* fileName)
         return;
     }
     alBufferData(into, format, data, size, freq);
+    const bool refused = alGetError() != AL_NO_ERROR;
     alutUnloadWAV(format, data, size, freq);
+    if (refused) {
+        std::printf("Error: could not load sound file %s\n", fileName);
+    }
 }
 
 static void configureSource(ALuint s, const ALfloat* pos, const ALfloat* vel, ALuint b)

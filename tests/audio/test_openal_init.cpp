@@ -173,7 +173,32 @@ TEST_F(OpenalInit, LeavesTwoLoopingSourcesReadyOnTheirFilesBuffers) {
     EXPECT_EQ(AL_NO_ERROR, alGetError());
 }
 
-enum class Fault { Missing, Text, Truncated };
+// Writes a PCM WAV file of `dataBytes` bytes of silence.
+void writeWav(const fs::path& path, int channels, int bits, int rate, std::uint32_t dataBytes) {
+    std::string b;
+    auto put = [&b](std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b += static_cast<char>(v >> (8 * i) & 0xFF);
+    };
+    const std::uint32_t padded = dataBytes + (dataBytes & 1);
+    b += "RIFF";
+    put(4 + 24 + 8 + padded, 4);
+    b += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);  // PCM
+    put(channels, 2);
+    put(rate, 4);
+    put(rate * channels * bits / 8, 4);
+    put(channels * bits / 8, 2);
+    put(bits, 2);
+    b += "data";
+    put(dataBytes, 4);
+    b.append(padded, '\0');
+    std::ofstream(path, std::ios::binary) << b;
+}
+
+// Missing, Text and Truncated are files ALUT cannot read; OddLength is one it
+// reads and OpenAL refuses, since 16-bit samples cannot fill an odd byte count.
+enum class Fault { Missing, Text, Truncated, OddLength };
 
 struct BadSoundCase {
     const char* name;
@@ -188,6 +213,7 @@ TEST_F(OpenalInit, BadSoundFileLeavesOnlyItsBufferEmptyAndNamesIt) {
         {"second_missing", {{kSphereSoundFile, Fault::Missing}}},
         {"second_text", {{kSphereSoundFile, Fault::Text}}},
         {"first_truncated", {{kFootstepsFile, Fault::Truncated}}},
+        {"first_odd_length", {{kFootstepsFile, Fault::OddLength}}},
         {"both_missing", {{kFootstepsFile, Fault::Missing}, {kSphereSoundFile, Fault::Missing}}},
     };
     for (const auto& c : cases) {
@@ -201,8 +227,19 @@ TEST_F(OpenalInit, BadSoundFileLeavesOnlyItsBufferEmptyAndNamesIt) {
                 fs::remove(path);
             } else if (fault == Fault::Text) {
                 std::ofstream(path) << "not a sound\n";
-            } else {
+            } else if (fault == Fault::Truncated) {
                 fs::resize_file(path, fs::file_size(path) / 2);
+            } else {
+                writeWav(path, 1, 16, 22050, 1001);
+                // ALUT must read it, or this row would only repeat the unreadable ones.
+                ALenum wavFormat = 0;
+                ALsizei wavBytes = 0;
+                ALfloat wavRate = 0;
+                ALvoid* samples = alutLoadMemoryFromFile(path.c_str(), &wavFormat, &wavBytes, &wavRate);
+                ASSERT_NE(nullptr, samples) << alutGetErrorString(alutGetError());
+                EXPECT_EQ(AL_FORMAT_MONO16, wavFormat);
+                EXPECT_EQ(1001, wavBytes);
+                std::free(samples);
             }
             bad[std::string(file) == kSphereSoundFile] = true;
             errorLines += std::string("Error: could not load sound file ") + file + "\n";
@@ -262,6 +299,43 @@ TEST_F(OpenalInitExit, WithoutAnAudioContextPrintsOnlyTheBufferErrorAndEndsWithO
             openal_init();
         },
         testing::ExitedWithCode(1), "^- Error creating buffers !!\n$");
+}
+
+// An AL error left pending by earlier calls is not the set-up's own: it must
+// not pass for a failure to make buffers. The child exits 0 only when both
+// sources came out playable on their loaded buffers.
+TEST_F(OpenalInitExit, ErrorPendingBeforehandIsNotTakenForItsOwn) {
+    EXPECT_EXIT(
+        {
+            const fs::path dir = childFolderRemovedAtExit();
+            for (const char* name : {kFootstepsFile, kSphereSoundFile})
+                fs::copy_file(fs::path(KELVARINE_ASSET_DIR) / name, dir / name);
+            setenv("ALSOFT_DRIVERS", "null", 1);
+            unsetenv("ALSOFT_CONF");
+            if (alutInit(nullptr, nullptr) != AL_TRUE) std::exit(99);
+            // No source has this name; the first call shows the error is raised.
+            alSourcei(0xFFFF, AL_LOOPING, AL_FALSE);
+            if (alGetError() != AL_INVALID_NAME) std::exit(98);
+            alSourcei(0xFFFF, AL_LOOPING, AL_FALSE);
+            stdoutJoinsStderr();
+            openal_init();
+            for (int k = 0; k < 2; ++k) {
+                if (!alIsSource(source[k]) || bufferInt(buffer[k], AL_SIZE) <= 0 ||
+                    sourceInt(source[k], AL_BUFFER) != static_cast<ALint>(buffer[k])) {
+                    std::fprintf(stderr, "source %d not set up\n", k);
+                    std::exit(3);
+                }
+                alSourcePlay(source[k]);
+                if (sourceInt(source[k], AL_SOURCE_STATE) != AL_PLAYING) {
+                    std::fprintf(stderr, "source %d does not play\n", k);
+                    std::exit(4);
+                }
+                alSourceStop(source[k]);
+            }
+            alutExit();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "^init\\(\\) - No errors yet\\.\ninit - no errors after alGenSources\n$");
 }
 
 TEST_F(OpenalInitExit, WhenSourcesCannotBeMadePrintsTheSourceErrorAndEndsWithTwo) {
