@@ -6,7 +6,11 @@
 #include <cstring>
 #include <new>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// KELVARINE_TGA_NO_SIMD leaves out the x86-64 shuffles below, so the plain
+// loops do all of the swap; a test build uses it to check those loops on
+// machines that would otherwise never run them.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(KELVARINE_TGA_NO_SIMD)
+#define KELVARINE_TGA_X86_DISPATCH 1
 #include <immintrin.h>
 #endif
 
@@ -58,9 +62,7 @@ inline std::size_t SwapBlocks32(GLubyte* data, std::size_t imageSize) {
 // the block; the shift-and-mask form above costs about 40 % more), and SSSE3
 // for 24-bit pixels, whose three-byte stride the baseline instruction set
 // cannot shuffle.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define KELVARINE_TGA_X86_DISPATCH 1
-
+#ifdef KELVARINE_TGA_X86_DISPATCH
 [[gnu::target("avx2")]] std::size_t SwapBlocks32Avx2(GLubyte* data, std::size_t imageSize) {
     const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15,
                                            2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);

@@ -165,25 +165,17 @@ protected:
 };
 
 struct RefusedCase {
-    const char* name;
+    std::string name;
     Bytes bytes;
     bool printsError;  // header-test failures print; later refusals are silent
 };
 
 TEST_F(LoadTGATest, RefusesBadFilesWithTheRightConsoleOutputAndNoLeftovers) {
-    const std::vector<RefusedCase> cases = {
+    std::vector<RefusedCase> cases = {
         {"empty", {}, true},
         {"eleven_bytes", Prefix(Header(1, 1, 24), 11), true},
         {"template_then_five_bytes", Prefix(Header(1, 1, 24), 17), true},
         {"run_length_type_10", HeaderWithByte(2, 10), true},
-        {"colour_mapped_type_1", HeaderWithByte(2, 1), true},
-        {"id_length_1", HeaderWithByte(0, 1), true},
-        {"colour_map_type_1", HeaderWithByte(1, 1), true},
-        {"colour_map_length", HeaderWithByte(5, 1), true},
-        {"x_origin_low", HeaderWithByte(8, 1), true},
-        {"x_origin_high", HeaderWithByte(9, 1), true},
-        {"y_origin_low", HeaderWithByte(10, 1), true},
-        {"y_origin_high", HeaderWithByte(11, 1), true},
         {"depth_16", Concat(Header(1, 1, 16), {1, 2}), false},
         {"depth_8", Concat(Header(1, 1, 8), {1}), false},
         {"depth_31", Concat(Header(1, 1, 31), {1, 2, 3, 4}), false},
@@ -197,9 +189,18 @@ TEST_F(LoadTGATest, RefusesBadFilesWithTheRightConsoleOutputAndNoLeftovers) {
         {"huge_header_only_32", Header(65535, 65535, 32), false},
         {"huge_header_only_24", Header(65535, 65535, 24), false},
     };
+    // Every byte of the 12-byte template is fixed (ID length, colour map type
+    // and spec, image type, origin), so any other value there fails the header
+    // test: a low bit and a high bit at each offset.
+    for (std::size_t offset = 0; offset < 12; ++offset) {
+        for (std::uint8_t value : {0x01, 0xFF}) {
+            cases.push_back({"template_byte_" + std::to_string(offset) + "_" + std::to_string(value),
+                             HeaderWithByte(offset, value), true});
+        }
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = Write(std::string(c.name) + ".tga", c.bytes);
+        const std::string path = Write(c.name + ".tga", c.bytes);
         Outcome out = Load(path);
         EXPECT_EQ(out.image, nullptr);
         FreeTGA(out.image);
@@ -226,6 +227,23 @@ TEST_F(LoadTGATest, MissingFilePrintsTheNameExactlyAsPassed) {
         EXPECT_EQ(out.blocksLeft, 0);
         EXPECT_EQ(out.descriptorsLeft, 0);
     }
+}
+
+// A pipe cannot tell its length, so a valid image read through one is refused,
+// silently, before anything is allocated for its pixels.
+TEST_F(LoadTGATest, RefusesAStreamWhoseLengthCannotBeFound) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const Bytes image = Concat(Header(1, 1, 24), {1, 2, 3});
+    ASSERT_EQ(write(fds[1], image.data(), image.size()), static_cast<ssize_t>(image.size()));
+    close(fds[1]);
+    Outcome out = Load("/proc/self/fd/" + std::to_string(fds[0]));
+    close(fds[0]);
+    EXPECT_EQ(out.image, nullptr);
+    FreeTGA(out.image);
+    EXPECT_EQ(out.console, "");
+    EXPECT_EQ(out.blocksLeft, 0);
+    EXPECT_EQ(out.descriptorsLeft, 0);
 }
 
 struct LoadedCase {
