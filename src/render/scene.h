@@ -19,7 +19,9 @@ void drawShapes(GLenum mode);
 // One step of the colour drift: each channel one unit toward its target; new
 // targets (red, blue, green) once all three already matched.
 void check_colors();
-// One step of the bounce between 0 and just above 0.25; a reversal takes a step.
+// One step of the bounce. Each limit is tested before the step, so the height
+// overshoots both ends, swinging between just below 0 (-0.004999998) and just
+// above 0.25 (0.2549999); a reversal takes a call of its own.
 void bounceStep(float& height, int& direction);
 
 // ---- The room's geometry, described once for drawing and for tests ----

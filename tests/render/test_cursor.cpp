@@ -60,6 +60,7 @@ TEST_F(CursorMotion, OutsideTheWindowOnlyTheRawPositionIsKept)
     EXPECT_EQ(cursor_y, y);
     EXPECT_EQ(mouse_x, 900);
     EXPECT_EQ(old_x, 100.0f);
+    EXPECT_EQ(old_y, 700.0f);
     {
         CoutCapture out;
         EntryFunc(1);
@@ -69,6 +70,23 @@ TEST_F(CursorMotion, OutsideTheWindowOnlyTheRawPositionIsKept)
     PassiveMouseFunc(900, 100);
     EXPECT_NEAR(cursor_x, 900 * mouse_sensitivity, 1e-5f);
     EXPECT_NEAR(cursor_y, 668 * mouse_sensitivity_y, 1e-5f);
+}
+
+// Every step is float arithmetic: pointer position to float, difference,
+// product, sum. The second move is one where doing the sum in double and
+// narrowing once lands on a different float.
+TEST_F(CursorMotion, MotionIsAddedInSinglePrecision)
+{
+    PassiveMouseFunc(512, 384);
+    float x = 0.0f + (512.0f - 0.0f) * mouse_sensitivity;
+    float y = 0.0f + (-mouse_sensitivity_y) * (384.0f - 768.0f);
+    EXPECT_EQ(cursor_x, x);
+    EXPECT_EQ(cursor_y, y);
+    PassiveMouseFunc(3, 767);
+    x = x + (3.0f - 512.0f) * mouse_sensitivity;
+    y = y + (-mouse_sensitivity_y) * (767.0f - 384.0f);
+    EXPECT_EQ(cursor_x, x);
+    EXPECT_EQ(cursor_y, y);
 }
 
 TEST_F(CursorMotion, DragIsIgnoredThenTheNextPassiveEventJumps)
@@ -89,6 +107,25 @@ TEST_F(CursorMotion, EdgesOfTheScreen)
     EXPECT_GT(cursor_x, 1.0f);  // wholly off the right edge
     EXPECT_LT(cursor_y, 1.0f);  // a sliver still shows at the top
     EXPECT_GT(cursor_y + cursor_size, 1.0f);
+}
+
+// Only 0 is a leave; every other state, not just GLUT_ENTERED, is an entry.
+TEST(CursorEntry, EachStateSetsTheFlagAndLogsIt)
+{
+    const struct {
+        int state;
+        int entry;
+        const char* line;
+    } cases[] = {{0, 0, "Mouse left: 0\n"}, {1, 1, "Mouse entered: 1\n"}, {2, 1, "Mouse entered: 1\n"},
+                 {-1, 1, "Mouse entered: 1\n"}};
+    for (const auto& c : cases) {
+        mouse_entry = 1 - c.entry;
+        CoutCapture out;
+        EntryFunc(c.state);
+        EXPECT_EQ(out.take(), c.line) << "state " << c.state;
+        EXPECT_EQ(mouse_entry, c.entry) << "state " << c.state;
+    }
+    mouse_entry = 1;
 }
 
 TEST(CursorImage, EachVerbShowsItsOwnImageAndOthersShowLook)

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "assets/LoadGLTextures.h"
+#include "assets/LoadTGA.h"
 #include "harness.h"
 #include "input/mouse.h"
+#include "input/verb.h"
 #include "input/walk.h"
 #include "render/cursor.h"
 #include "render/scene.h"
@@ -31,6 +33,9 @@ struct Corner {
 struct SphereCall {
     GLfloat modelview[16];
     GLfloat colour[4];
+    double radius;
+    GLint slices, stacks;
+    bool textured;  // GL_TEXTURE_2D enabled at the call
 };
 struct CallCounts {
     int quadBatches = 0;
@@ -92,6 +97,10 @@ void __wrap_glutSolidSphere(double radius, GLint slices, GLint stacks)
     SphereCall sphere;
     glGetFloatv(GL_MODELVIEW_MATRIX, sphere.modelview);
     glGetFloatv(GL_CURRENT_COLOR, sphere.colour);
+    sphere.radius = radius;
+    sphere.slices = slices;
+    sphere.stacks = stacks;
+    sphere.textured = glIsEnabled(GL_TEXTURE_2D) == GL_TRUE;
     calls.sphereCalls.push_back(sphere);
     __real_glutSolidSphere(radius, slices, stacks);
 }
@@ -173,6 +182,14 @@ TEST_F(SceneGl, RenderPassDraws87QuadsAndOneSphereWithoutNames)
     EXPECT_TRUE(calls.names.empty());
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
+    // The sphere comes before the room turns texturing on, so it stays plain.
+    ASSERT_EQ(calls.sphereCalls.size(), 1u);
+    const SphereCall& sphere = calls.sphereCalls[0];
+    EXPECT_EQ(sphere.radius, 0.1);
+    EXPECT_EQ(sphere.slices, 20);
+    EXPECT_EQ(sphere.stacks, 20);
+    EXPECT_FALSE(sphere.textured);
+
     EXPECT_TRUE(isIdentity(matrix(GL_MODELVIEW_MATRIX)));
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
     GLint bound = 0;
@@ -217,6 +234,22 @@ TEST_F(SceneGl, RoomQuadsCarryTheirNormalsTextureCoordinatesAndTextures)
         }
         ASSERT_EQ(got.tex[0], want.tex[0]);
         ASSERT_EQ(got.tex[1], want.tex[1]);
+    }
+    // Fixed points of the drawing order, worked out by hand: the first corner
+    // of the first quad of each group (floor, ceiling, side walls, end walls,
+    // platform top, platform front, block front, block side).
+    const struct {
+        size_t quad;
+        float corner[3];
+    } anchors[] = {
+        {0, {-2.5f, 0, 0}},      {25, {-2.5f, 1, 0}},    {50, {-2.5f, 1, 0}}, {60, {-1.5f, 1, -1}},
+        {70, {-2.5f, 0.25f, 0}}, {80, {0.5f, 0.25f, 1}}, {83, {-1.5f, 1, 1}}, {85, {-0.5f, 1, 0}},
+    };
+    for (const auto& a : anchors) {
+        const float* got = calls.corners[4 * a.quad].vertex;
+        EXPECT_EQ(got[0], a.corner[0]) << "quad " << a.quad;
+        EXPECT_EQ(got[1], a.corner[1]) << "quad " << a.quad;
+        EXPECT_EQ(got[2], a.corner[2]) << "quad " << a.quad;
     }
     // The last quad's normal stays current, for the cursor drawn after the scene.
     GLfloat normal[4];
@@ -366,8 +399,13 @@ TEST_F(SceneGl, PickingFindsSphereRoomOrNothingAndRestoresState)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(SceneGl, CursorOverlayRestoresBothMatrices)
+TEST_F(SceneGl, CursorOverlayDrawsTheVerbSquareAndRestoresBothMatrices)
 {
+    const float savedX = cursor_x, savedY = cursor_y;
+    const cursor_types savedVerb = cursor_type;
+    cursor_x = 0.3f;
+    cursor_y = 0.4f;
+    cursor_type = TALK;
     drawShapes(GL_RENDER);
     glMatrixMode(GL_MODELVIEW);
     glTranslatef(1.0f, 2.0f, 3.0f);  // something that is not the identity
@@ -375,13 +413,34 @@ TEST_F(SceneGl, CursorOverlayRestoresBothMatrices)
     const std::vector<GLfloat> projection = matrix(GL_PROJECTION_MATRIX);
     calls = CallCounts{};
     draw_cursor(0, 0);
-    EXPECT_EQ(calls.vertices, 4);
+
+    EXPECT_EQ(calls.batchTextures, (std::vector<GLint>{static_cast<GLint>(texture[kTexCursorTalk])}));
+    // Corners at z = 1, counter-clockwise from the lower left, the image once.
+    const float right = 0.3f + cursor_size, top = 0.4f + cursor_size;
+    const Corner want[4] = {{{}, {0, 0}, {0.3f, 0.4f, 1}},
+                            {{}, {1, 0}, {right, 0.4f, 1}},
+                            {{}, {1, 1}, {right, top, 1}},
+                            {{}, {0, 1}, {0.3f, top, 1}}};
+    ASSERT_EQ(calls.corners.size(), 4u);
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE("corner " + std::to_string(c));
+        const Corner& got = calls.corners[c];
+        EXPECT_EQ(got.tex[0], want[c].tex[0]);
+        EXPECT_EQ(got.tex[1], want[c].tex[1]);
+        EXPECT_EQ(got.vertex[0], want[c].vertex[0]);
+        EXPECT_EQ(got.vertex[1], want[c].vertex[1]);
+        EXPECT_EQ(got.vertex[2], want[c].vertex[2]);
+    }
+
     EXPECT_EQ(matrix(GL_MODELVIEW_MATRIX), model);
     EXPECT_EQ(matrix(GL_PROJECTION_MATRIX), projection);
     GLint mode = 0;
     glGetIntegerv(GL_MATRIX_MODE, &mode);
     EXPECT_EQ(mode, GL_MODELVIEW);
     glLoadIdentity();
+    cursor_x = savedX;
+    cursor_y = savedY;
+    cursor_type = savedVerb;
 }
 
 TEST_F(SceneGl, ReshapeToZeroHeightKeepsAFiniteProjection)
@@ -394,12 +453,49 @@ TEST_F(SceneGl, ReshapeToZeroHeightKeepsAFiniteProjection)
     for (GLfloat v : matrix(GL_PROJECTION_MATRIX)) {
         EXPECT_TRUE(std::isfinite(v));
     }
+    // A window of no size at all: 0 / 0 would make the projection NaN.
+    reshape(0, 0);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 0);
+    EXPECT_EQ(viewport[3], 1);
+    for (GLfloat v : matrix(GL_PROJECTION_MATRIX)) {
+        EXPECT_TRUE(std::isfinite(v));
+    }
     reshape(800, 600);
     const std::vector<GLfloat> p = matrix(GL_PROJECTION_MATRIX);
     // Aspect 4:3: the x scale is the y scale divided by the aspect.
     EXPECT_NEAR(p[0], p[5] / (800.0f / 600.0f), 1e-5f);
     EXPECT_TRUE(isIdentity(matrix(GL_MODELVIEW_MATRIX)));
     reshape(kWindowWidth, kWindowHeight);
+}
+
+// What start-up's texture set leaves in GL: six distinct names, each holding
+// its decoded image at full size, RGB for 24-bit images and RGBA for 32-bit.
+TEST_F(SceneGl, TextureSlotsHoldTheirDecodedImages)
+{
+    for (int i = 0; i < kTextureCount; ++i) {
+        SCOPED_TRACE(std::string("slot ") + std::to_string(i) + " " + kTextureFiles[i]);
+        ASSERT_NE(texture[i], 0u);
+        EXPECT_TRUE(glIsTexture(texture[i]));
+        for (int k = 0; k < i; ++k) {
+            EXPECT_NE(texture[i], texture[k]) << "shared with slot " << k;
+        }
+        const TGAImageRec* image = textures[i];
+        ASSERT_NE(image, nullptr);
+        ASSERT_TRUE(image->bpp == 24 || image->bpp == 32) << image->bpp;
+        glBindTexture(GL_TEXTURE_2D, texture[i]);
+        GLint width = 0, height = 0, format = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+        EXPECT_EQ(width, static_cast<GLint>(image->sizeX));
+        EXPECT_EQ(height, static_cast<GLint>(image->sizeY));
+        EXPECT_EQ(format, image->bpp == 24 ? GL_RGB : GL_RGBA);
+    }
+    for (int i = kTextureCount; i < 32; ++i) {
+        EXPECT_EQ(texture[i], 0u) << "slot " << i;
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace

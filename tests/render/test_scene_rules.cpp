@@ -1,9 +1,11 @@
 // The sphere's bounce and colour drift, stepped without a window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "render/scene.h"
 
@@ -33,7 +35,7 @@ TEST(Bounce, FirstAscentTakes51StepsAndOvershootsOneStep)
     EXPECT_EQ(shortest(h), "0.2549999");
 }
 
-TEST(Bounce, LaterCyclesTake106CallsBetweenFixedExtremes)
+TEST(Bounce, LaterCyclesTake52StepsEachWayBetweenFixedExtremes)
 {
     float h = 0.0f;
     int dir = 1;
@@ -42,21 +44,25 @@ TEST(Bounce, LaterCyclesTake106CallsBetweenFixedExtremes)
         bounceStep(h, dir);
     }
     float low = h, high = h;
-    int calls = 0;
-    // Down, turn, up, turn: one full cycle back to sinking from the top.
-    int turns = 0;
-    int lastDir = dir;
-    while (turns < 2) {
+    // Two full cycles: down, turn, up, turn, twice. Each leg's steps are
+    // counted on their own; the call that turns belongs to no leg.
+    std::vector<int> legs;
+    int steps = 0, calls = 0;
+    while (legs.size() < 4) {
+        const int before = dir;
         bounceStep(h, dir);
         ++calls;
         low = std::min(low, h);
         high = std::max(high, h);
-        if (dir != lastDir) {
-            ++turns;
-            lastDir = dir;
+        if (dir == before) {
+            ++steps;
+        } else {
+            legs.push_back(steps);
+            steps = 0;
         }
     }
-    EXPECT_EQ(calls, 106);
+    EXPECT_EQ(legs, (std::vector<int>{52, 52, 52, 52}));
+    EXPECT_EQ(calls, 2 * 106);
     EXPECT_EQ(shortest(low), "-0.004999998");
     EXPECT_EQ(shortest(high), "0.2549999");
 }
