@@ -1,11 +1,13 @@
 // End-to-end tests of interaction: walking, held keys and footsteps, picking and the sphere's sound, keys, buttons, full screen.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -29,9 +31,8 @@ constexpr double kWindowTimeout = 20;
 constexpr double kOutputTimeout = 10;
 constexpr int kSampleRate = 22050;
 
-// Stays on the sphere's path for about three quarters of its bounce: the sphere's
-// centre runs between rows 289 and 386 of column 512 with a radius of about 37 pixels.
-constexpr int kSphereX = 512, kSphereY = 337;
+// The column through the sphere's centre in the first view.
+constexpr int kSphereX = 512;
 
 // Below the recorder's noise floor (about 0.00002) by far less than any sound we play:
 // the footsteps record at about 0.015 and the sphere's sound at about 0.06.
@@ -107,6 +108,55 @@ int verticalShift(const Image& before, const Image& after, const Rect& r, int ma
 std::string sourceOf(const std::string& call) { return call.substr(call.find(' ') + 1); }
 
 double brightness(const RegionStats& s) { return (s.mean[0] + s.mean[1] + s.mean[2]) / 3; }
+
+// Unlit, the sphere is one flat colour where the wall behind it shows grain: its rows
+// are those with a run of one colour across the middle column. Gives the median such
+// row, the sphere's centre, and its colour; false if too few rows are flat.
+bool findSphere(const Image& shot, int* row, e2e::Rgb* colour) {
+    std::vector<int> rows;
+    for (int y = 250; y < 430; ++y) {
+        const e2e::Rgb c = shot.at(kSphereX, y);
+        bool flat = true;
+        for (int x = kSphereX - 16; x <= kSphereX + 16 && flat; ++x) {
+            const e2e::Rgb p = shot.at(x, y);
+            flat = std::abs(p.r - c.r) <= 1 && std::abs(p.g - c.g) <= 1 && std::abs(p.b - c.b) <= 1;
+        }
+        if (flat)
+            rows.push_back(y);
+    }
+    if (rows.size() < 20)
+        return false;
+    *row = rows[rows.size() / 2];
+    *colour = shot.at(kSphereX, *row);
+    return true;
+}
+
+// Stops the game's process, threads and all, from construction to destruction: the
+// last frame stays on the screen and input waits in the game's queue.
+class Frozen {
+public:
+    explicit Frozen(int pid) : pid_(pid) {
+        kill(pid_, SIGSTOP);
+        const std::string stat = "/proc/" + std::to_string(pid_) + "/stat";
+        // The state letter follows the command name in parentheses.
+        stopped_ = waitUntil(
+            [&] {
+                std::ifstream in(stat);
+                const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                const size_t at = line.rfind(')');
+                return at != std::string::npos && at + 2 < line.size() && line[at + 2] == 'T';
+            },
+            kOutputTimeout);
+    }
+    ~Frozen() { kill(pid_, SIGCONT); }
+    Frozen(const Frozen&) = delete;
+    Frozen& operator=(const Frozen&) = delete;
+    bool stopped() const { return stopped_; }
+
+private:
+    int pid_;
+    bool stopped_ = false;
+};
 
 // The player as the console describes it, worked out in single precision like the
 // game: a step moves by (sin, cos) of the heading times 0.05, and the collision plane
@@ -222,7 +272,7 @@ TEST_F(Interaction, ArrowKeysWalkAndTurnWithTheExpectedTranscriptAndMoveTheCamer
 
     const std::string transcript = outputSince(mark);
     EXPECT_EQ(walker.transcript() + "Saw Mac ENTER\n", transcript);
-    // The model's own anchor: the first step as the game's documentation spells it out.
+    // The model's own anchor: the first step's lines.
     EXPECT_EQ(0u, transcript.find("i: 0 D0: -3 D1: -2.95\n"
                                   "i: 1 D0: 3 D1: 2.95\n"
                                   "UP ego Position: x: 0 y: 0 z: 2.95\n"
@@ -261,6 +311,14 @@ TEST_P(HeldKey, UpRepeatsStepsAndPlaysTheFootstepsOnceUntilReleased) {
     game->keyDown("Up");
     // Long enough for the 30 steps that fit before the plane and some refused ones.
     Game::settle(2600);
+    // A turn there and back while Up is held: the turning keys' releases must leave the
+    // footsteps on. X repeats only the key pressed last, so no step comes after them.
+    game->key("Left");
+    game->key("Right");
+    ASSERT_NO_FATAL_FAILURE(fence());
+    EXPECT_EQ(1u, game->alCalls().size()) << "releasing Left or Right stopped the footsteps";
+    const double turned = recordedSeconds();
+    Game::settle(600);
     const double up = recordedSeconds();
     game->keyUp("Up");
     ASSERT_NO_FATAL_FAILURE(fence());
@@ -274,7 +332,7 @@ TEST_P(HeldKey, UpRepeatsStepsAndPlaysTheFootstepsOnceUntilReleased) {
     Walker walker;
     for (size_t i = 0; i < presses; ++i)
         walker.press("Up");
-    EXPECT_EQ(walker.transcript() + "Saw Mac ENTER\n", transcript);
+    EXPECT_EQ(walker.transcript() + "Saw Mac ENTER\nSaw Mac ENTER\n", transcript);
     const std::vector<std::string> calls = game->alCalls();
     std::string callList;
     for (const auto& c : calls)
@@ -286,13 +344,15 @@ TEST_P(HeldKey, UpRepeatsStepsAndPlaysTheFootstepsOnceUntilReleased) {
     ASSERT_NO_FATAL_FAILURE(waitForRecording(up + 1.2));
     const double before = game->rms(std::max(0.0, down - 0.8), 0.6);
     const double walking = game->rms(down + 0.3, 1.4);
-    const double refused = game->rms(down + 2.0, up - down - 2.1);
+    const double refused = game->rms(down + 2.0, turned - down - 2.1);
+    const double afterTurn = game->rms(turned, up - turned - 0.1);
     const double after = game->rms(up + 0.5, 0.6);
     std::cout << "footsteps RMS: before " << before << ", walking " << walking << ", at the plane " << refused
-              << ", after release " << after << "\n";
+              << ", after the turn " << afterTurn << ", after release " << after << "\n";
     EXPECT_LT(before, kSilence);
     EXPECT_GT(walking, kAudible);
     EXPECT_GT(refused, kAudible) << "the footsteps stopped while the key was still held";
+    EXPECT_GT(afterTurn, kAudible) << "the footsteps stopped when a turning key was released";
     EXPECT_LT(after, kSilence) << "the footsteps go on after the release";
 
     // At the plane a fresh press is refused and must not start the footsteps again; its
@@ -315,11 +375,30 @@ TEST_F(Interaction, LeftClickOnTheSphereTogglesItsSoundOnlyWithTheVerbDo) {
         game->mouseMove(px, py);
         game->click(1);
     };
+    // The sphere bobs through about 100 rows several times a second, faster than a shot
+    // and a click take: the game is stopped while a shot finds the sphere and the click
+    // goes to its centre. On resuming, the game ends at most the frame it was drawing,
+    // one bounce step of about two rows, before it picks.
+    auto clickSphere = [&] {
+        game->mouseMove(1000, 20);  // the verb cursor off the sphere
+        fence();
+        for (int tries = 0; tries < 5; ++tries) {
+            Game::settle(100);
+            const Frozen frozen(game->pid());
+            int row = 0;
+            e2e::Rgb colour;
+            if (frozen.stopped() && findSphere(game->windowShot(), &row, &colour)) {
+                std::cout << "clicking the sphere's centre at row " << row << "\n";
+                clickAt(kSphereX, row);
+                return true;
+            }
+        }
+        return false;
+    };
 
-    // The start verb is LOOK: six clicks on the sphere's path hit it almost surely,
-    // and none may sound.
-    for (int i = 0; i < 6; ++i)
-        clickAt(kSphereX, kSphereY);
+    // The start verb is LOOK: a click on the sphere makes no sound call.
+    game->key("l");  // unlit, the sphere shows one flat colour
+    ASSERT_TRUE(clickSphere()) << "no sphere in the middle column" << diagnostics(*game);
     ASSERT_NO_FATAL_FAILURE(fence());
     EXPECT_TRUE(game->alCalls().empty()) << "LOOK on the sphere made a sound call";
 
@@ -340,29 +419,28 @@ TEST_F(Interaction, LeftClickOnTheSphereTogglesItsSoundOnlyWithTheVerbDo) {
         EXPECT_TRUE(game->alCalls().empty()) << "DO on the " << s.what << " made a sound call";
     }
 
-    // Clicks on the sphere's path until one lands on the sphere; misses hit the wall
-    // behind it, which does nothing.
-    auto clickSphereUntilCalls = [&](size_t calls) {
-        for (int tries = 0; tries < 20 && game->alCalls().size() < calls; ++tries) {
-            clickAt(kSphereX, kSphereY);
-            fence();
-        }
-    };
-    clickSphereUntilCalls(1);
-    ASSERT_EQ(1u, game->alCalls().size());
+    // The same aim with the verb DO starts the sphere's sound, so the LOOK click above
+    // was on the sphere; a second one stops it. The recorder stops with the game, and
+    // what it writes on resuming may already hold the sound: the silence before is
+    // taken from what it wrote before the click.
+    const double quiet = recordedSeconds();
+    ASSERT_TRUE(clickSphere()) << "no sphere in the middle column";
+    ASSERT_NO_FATAL_FAILURE(fence());
+    ASSERT_EQ(1u, game->alCalls().size()) << "DO on the sphere made no sound call";
     const std::string sphere = sourceOf(game->alCalls()[0]);
     ASSERT_EQ("play " + sphere, game->alCalls()[0]);
     const double played = recordedSeconds();
     ASSERT_NO_FATAL_FAILURE(waitForRecording(played + 1.2));
 
-    clickSphereUntilCalls(2);
+    ASSERT_TRUE(clickSphere()) << "no sphere in the middle column";
+    ASSERT_NO_FATAL_FAILURE(fence());
     ASSERT_EQ((std::vector<std::string>{"play " + sphere, "stop " + sphere}), game->alCalls());
     const double stopped = recordedSeconds();
     ASSERT_NO_FATAL_FAILURE(waitForRecording(stopped + 1.2));
 
     // The sphere's sound is about four times louder than the footsteps: the level tells
     // the right sound was started.
-    const double before = game->rms(std::max(0.0, played - 1.0), 0.6);
+    const double before = game->rms(std::max(0.0, quiet - 0.8), 0.6);
     const double playing = game->rms(played + 0.3, 0.8);
     const double after = game->rms(stopped + 0.5, 0.6);
     std::cout << "sphere sound RMS: before " << before << ", playing " << playing << ", stopped " << after << "\n";
@@ -498,32 +576,14 @@ TEST_F(Interaction, F3TintsTheRoomInTheSphereCurrentColour) {
     const RegionStats plain = shotAfterInput().stats(kFloorBand);
     game->key("F3");
 
-    // The sphere's rows: a run of one flat colour across the middle column, where the
-    // wall behind it shows grain.
-    auto sphereColour = [](const Image& shot, e2e::Rgb* colour) {
-        std::vector<e2e::Rgb> rows;
-        for (int y = 250; y < 430; ++y) {
-            const e2e::Rgb c = shot.at(512, y);
-            bool flat = true;
-            for (int x = 496; x <= 528 && flat; ++x) {
-                const e2e::Rgb p = shot.at(x, y);
-                flat = std::abs(p.r - c.r) <= 1 && std::abs(p.g - c.g) <= 1 && std::abs(p.b - c.b) <= 1;
-            }
-            if (flat)
-                rows.push_back(c);
-        }
-        if (rows.size() < 20)
-            return false;
-        *colour = rows[rows.size() / 2];
-        return true;
-    };
     e2e::Rgb sphere;
     Image tinted;
     bool found = false;
     // A sphere near white would let an untinted room pass: wait for a clear colour.
     for (int tries = 0; tries < 20 && !found; ++tries) {
         tinted = shotAfterInput();
-        found = sphereColour(tinted, &sphere) && std::min({sphere.r, sphere.g, sphere.b}) < 200;
+        int row = 0;
+        found = findSphere(tinted, &row, &sphere) && std::min({sphere.r, sphere.g, sphere.b}) < 200;
     }
     ASSERT_TRUE(found) << "no flat-coloured sphere away from white in the middle column";
     const RegionStats floor = tinted.stats(kFloorBand);

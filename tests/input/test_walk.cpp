@@ -97,6 +97,59 @@ TEST_F(Walking, CrossingThePlaneIsReportedOnBothSides)
                           "The sphere passed through the plane\n");
 }
 
+// A distance of exactly 0 lies on neither side of the plane: a step that starts or
+// ends on it is refused as too close, but it does not pass through the plane.
+TEST_F(Walking, StepStartingOrEndingOnThePlaneDoesNotCrossIt)
+{
+    const struct {
+        float z;
+        const char* lines;
+    } cases[] = {
+        {0.05f, "i: 0 D0: -0.05 D1: 0\n"
+                "The sphere is too close to the plane!\n"
+                "i: 1 D0: 0.05 D1: 0\n"
+                "The sphere is too close to the plane!\n"},
+        {0.0f, "i: 0 D0: 0 D1: 0.05\n"
+               "The sphere is too close to the plane!\n"
+               "i: 1 D0: 0 D1: -0.05\n"
+               "The sphere is too close to the plane!\n"},
+    };
+    for (const auto& c : cases) {
+        egoPosition = Vector3D(0, 0, c.z);
+        zpos = c.z;
+        EXPECT_FALSE(stepPlayer(true)) << "from z " << c.z;
+        EXPECT_EQ(out.take(), c.lines) << "from z " << c.z;
+        EXPECT_EQ(egoPosition.z, c.z);
+    }
+}
+
+// egoVelocity after so many turns to the left, worked out once outside the game from
+// the rule: the angle heading * 0.0174532925 rounded to single, its sine and cosine
+// taken in double and each rounded to single, then times 0.05 in single. Rounding
+// once after the product, an angle kept in double or sinf/cosf each change the last
+// bit of some row.
+TEST_F(Walking, StepAfterTurningKeepsItsSinglePrecisionRounding)
+{
+    const struct {
+        int turns;
+        float x, z;
+    } cases[] = {
+        {1, 0x1.c96f46p-10f, 0x1.9959bap-5f},  {2, 0x1.c927fp-9f, 0x1.989a2ep-5f},
+        {6, 0x1.54a47ep-7f, 0x1.90a636p-5f},   {11, 0x1.32e0b2p-6f, 0x1.7bc646p-5f},
+        {45, 0x1.99999ap-5f, -0x1.2c61e4p-29f},
+    };
+    int turns = 0;
+    for (const auto& c : cases) {
+        for (; turns < c.turns; ++turns) {
+            turnPlayer(2.0f);
+        }
+        EXPECT_EQ(heading, 2.0f * static_cast<float>(c.turns));
+        EXPECT_EQ(egoVelocity.x, c.x) << c.turns << " turns: " << std::hexfloat << egoVelocity.x;
+        EXPECT_EQ(egoVelocity.y, 0.0f);
+        EXPECT_EQ(egoVelocity.z, c.z) << c.turns << " turns: " << std::hexfloat << egoVelocity.z;
+    }
+}
+
 TEST_F(Walking, TurningRecomputesTheStepAndNeverWraps)
 {
     turnPlayer(2.0f);
