@@ -1,10 +1,13 @@
 // Reads uncompressed 24/32-bit TGA files into R,G,B(,A) pixel blocks for texture upload.
 #include "assets/LoadTGA.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
+
+#include <sys/stat.h>
 
 // KELVARINE_TGA_NO_SIMD leaves out the x86-64 shuffles below, so the plain
 // loops do all of the swap; a test build uses it to check those loops on
@@ -16,15 +19,14 @@
 
 namespace {
 
-// Bytes left between the current position and the end of the file, or -1 when
-// the stream cannot seek (a pipe, say); such a stream is refused because its
-// length cannot be checked before allocating.
-long long BytesRemaining(FILE* file) {
-    const long here = std::ftell(file);
-    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return -1;
-    const long end = std::ftell(file);
-    if (end < 0 || std::fseek(file, here, SEEK_SET) != 0) return -1;
-    return static_cast<long long>(end) - here;
+// Bytes left after the first `position` bytes of the file, or -1 when it is
+// not a regular file (a pipe, say); such a stream is refused because its
+// length cannot be checked before allocating. One fstat rather than seeking to
+// the end and back.
+long long BytesRemaining(FILE* file, long long position) {
+    struct stat st;
+    if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return static_cast<long long>(st.st_size) - position;
 }
 
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
@@ -157,22 +159,38 @@ void SwapRedBlue(GLubyte* data, std::size_t imageSize, unsigned bytesPerPixel) {
     }
 }
 
+// Reads the pixel block in pieces and swaps each piece while it is still in
+// the cache, so the swap costs no second pass over memory. A piece holds whole
+// pixels of either depth and fits in a core's second-level cache.
+bool ReadAndSwap(FILE* file, GLubyte* data, std::size_t imageSize, unsigned bytesPerPixel) {
+    constexpr std::size_t kPiece = 2730 * 96;  // just under 256 KiB, a multiple of 3, 4 and 32
+    for (std::size_t done = 0; done < imageSize;) {
+        const std::size_t n = std::min(kPiece, imageSize - done);
+        if (std::fread(data + done, 1, n, file) != n) {
+            return false;
+        }
+        SwapRedBlue(data + done, n, bytesPerPixel);
+        done += n;
+    }
+    return true;
+}
+
 }  // namespace
 
 TGAImageRec* LoadTGA(const char* filename) {
     GLubyte TGAheader[12] = {0};
     TGAheader[2] = 2;  // uncompressed true-colour, no ID, no colour map, zero origin
-    GLubyte TGAcompare[12];
-    GLubyte header[6];
+    // The 12 bytes compared with the template, then the 6 that describe the image.
+    GLubyte fileHeader[18];
+    const GLubyte* const TGAcompare = fileHeader;
+    const GLubyte* const header = fileHeader + 12;
 
     FILE* file = std::fopen(filename, "rb");
-    // Unbuffered: the header is two small reads, the pixels one read straight
-    // into their block, and the length check's seeks cost no buffer refills
-    // (buffered, the C library re-reads the first 4 KiB after seeking back).
+    // Unbuffered: the header is one small read and the pixels are read
+    // straight into their block, with no copy through a stdio buffer.
     if (file != nullptr) std::setvbuf(file, nullptr, _IONBF, 0);
-    if (file == nullptr || std::fread(TGAcompare, 1, sizeof TGAcompare, file) != sizeof TGAcompare ||
-        std::memcmp(TGAheader, TGAcompare, sizeof TGAheader) != 0 ||
-        std::fread(header, 1, sizeof header, file) != sizeof header) {
+    if (file == nullptr || std::fread(fileHeader, 1, sizeof fileHeader, file) != sizeof fileHeader ||
+        std::memcmp(TGAheader, TGAcompare, sizeof TGAheader) != 0) {
         std::printf("Error: could not find or open file %s\n", filename);
         if (file != nullptr) std::fclose(file);
         return nullptr;
@@ -202,7 +220,7 @@ TGAImageRec* LoadTGA(const char* filename) {
 
     // A header can promise gigabytes that the file does not hold; check the
     // length before allocating rather than after a failed read.
-    const long long remaining = BytesRemaining(file);
+    const long long remaining = BytesRemaining(file, sizeof fileHeader);
     if (remaining < 0 || static_cast<std::uint64_t>(remaining) < imageSize ||
         imageSize > SIZE_MAX) {
         std::fclose(file);
@@ -212,15 +230,13 @@ TGAImageRec* LoadTGA(const char* filename) {
 
     image->data = new (std::nothrow) GLubyte[static_cast<std::size_t>(imageSize)];
     if (image->data == nullptr ||
-        std::fread(image->data, 1, static_cast<std::size_t>(imageSize), file) != imageSize) {
+        !ReadAndSwap(file, image->data, static_cast<std::size_t>(imageSize), bytesPerPixel)) {
         delete[] image->data;
         std::fclose(file);
         delete image;
         return nullptr;
     }
     std::fclose(file);
-
-    SwapRedBlue(image->data, static_cast<std::size_t>(imageSize), bytesPerPixel);
     return image;
 }
 
