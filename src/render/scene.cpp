@@ -115,6 +115,47 @@ void check_colors()
     }
 }
 
+// The room's 87 quads in three batches, one per texture.
+static void drawRoom()
+{
+    glBindTexture(GL_TEXTURE_2D, texture[kTexFloor]);
+    glBegin(GL_QUADS);
+    emitGroup(kFloor);
+    glEnd();
+
+    glBindTexture(GL_TEXTURE_2D, texture[kTexCeiling]);
+    glBegin(GL_QUADS);
+    emitGroup(kCeiling);
+    glEnd();
+
+    glBindTexture(GL_TEXTURE_2D, texture[kTexWalls]);
+    glBegin(GL_QUADS);
+    for (int g = kSideWalls; g < kRoomGroupCount; ++g) {
+        emitGroup(static_cast<RoomGroup>(g));
+    }
+    glEnd();
+}
+
+// Mesa's software driver never frees a block of its glBegin/glEnd vertex
+// storage once a selection pass has drawn from it: half a megabyte kept for
+// every click at play speed. A pick therefore replays the room from a display
+// list, recorded once from the same calls; the hit records are the same.
+static void drawRoomForSelection()
+{
+    static GLuint roomList = 0;
+    if (roomList == 0) {
+        roomList = glGenLists(1);
+        if (roomList == 0) {
+            drawRoom();  // no list to be had: draw it directly
+            return;
+        }
+        glNewList(roomList, GL_COMPILE);
+        drawRoom();
+        glEndList();
+    }
+    glCallList(roomList);
+}
+
 void drawShapes(GLenum mode)
 {
     glInitNames();
@@ -148,23 +189,11 @@ void drawShapes(GLenum mode)
         glLoadName(kNameRoom);
     }
     glEnable(GL_TEXTURE_2D);
-
-    glBindTexture(GL_TEXTURE_2D, texture[kTexFloor]);
-    glBegin(GL_QUADS);
-    emitGroup(kFloor);
-    glEnd();
-
-    glBindTexture(GL_TEXTURE_2D, texture[kTexCeiling]);
-    glBegin(GL_QUADS);
-    emitGroup(kCeiling);
-    glEnd();
-
-    glBindTexture(GL_TEXTURE_2D, texture[kTexWalls]);
-    glBegin(GL_QUADS);
-    for (int g = kSideWalls; g < kRoomGroupCount; ++g) {
-        emitGroup(static_cast<RoomGroup>(g));
+    if (mode == GL_SELECT) {
+        drawRoomForSelection();
+    } else {
+        drawRoom();
     }
-    glEnd();
 
     glPopMatrix();
 }

@@ -1,5 +1,6 @@
 // The scene and the overlay against real OpenGL (Mesa) on a private Xvfb: calls made, names, state left.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <GL/glu.h>
 #include <GL/freeglut.h>
@@ -325,21 +326,59 @@ TEST_F(SceneGl, SphereShowsTheDriftedColourAndTheRoomIsWhiteUnlessTinted)
     lights_on = 0;
 }
 
-TEST_F(SceneGl, SelectionPassNamesTheSphereThenTheRoom)
+// One selection pass at the start view; returns the number of hit records.
+GLint selectionPass(GLuint (&buffer)[32])
 {
-    GLuint buffer[32] = {};
     glSelectBuffer(32, buffer);
     glRenderMode(GL_SELECT);
     drawShapes(GL_SELECT);
-    const GLint hits = glRenderMode(GL_RENDER);
+    return glRenderMode(GL_RENDER);
+}
+
+TEST_F(SceneGl, SelectionPassNamesTheSphereThenTheRoom)
+{
+    GLuint buffer[32] = {};
+    selectionPass(buffer);  // the first pass may record the room's display list
+    calls = CallCounts{};
+    const GLint hits = selectionPass(buffer);
     ASSERT_EQ(hits, 2);
     EXPECT_EQ(buffer[0], 1u);
     EXPECT_EQ(buffer[3], static_cast<GLuint>(kNameSphere));
     EXPECT_EQ(buffer[4], 1u);
     EXPECT_EQ(buffer[7], static_cast<GLuint>(kNameRoom));
     EXPECT_EQ(calls.names, (std::vector<GLuint>{kNameSphere, kNameRoom}));
-    EXPECT_EQ(calls.vertices, 87 * 4);
     EXPECT_EQ(calls.spheres, 1);
+    // The room comes from its recorded list, not from vertices sent again.
+    EXPECT_EQ(calls.vertices, 0);
+}
+
+// Mesa keeps every block of immediate-mode vertex storage that a selection pass
+// has drawn from; with frames drawn between picks, as in play, each pick would
+// keep tens of kilobytes here and about half a megabyte in the game.
+TEST_F(SceneGl, PicksBetweenFramesKeepTheHeapFlat)
+{
+    GLuint buffer[32] = {};
+    auto round = [&] {
+        for (int frame = 0; frame < 3; ++frame) {
+            drawShapes(GL_RENDER);
+            glutSwapBuffers();
+        }
+        selectionPass(buffer);
+        calls = CallCounts{};  // the call log would grow on its own
+    };
+    auto heapBytes = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return static_cast<long long>(m.uordblks + m.hblkhd);
+    };
+    for (int i = 0; i < 10; ++i) {
+        round();
+    }
+    const long long before = heapBytes();
+    for (int i = 0; i < 60; ++i) {
+        round();
+    }
+    const long long grown = heapBytes() - before;
+    EXPECT_LT(grown, 256 * 1024) << "the heap grew by " << grown << " bytes over 60 picks";
 }
 
 TEST_F(SceneGl, PickingAdvancesTheBounceAndTheDriftByOneStep)
