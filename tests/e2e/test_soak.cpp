@@ -252,9 +252,10 @@ bool toWindowed(Game& game) {
 }
 
 // The first half of the events includes the left button, so every code path runs
-// under the checkers, picking too. Each pick leaves the driver holding some 200 KiB
-// more that it still reaches (no leak report), so resident memory is judged over the
-// second half, which has every other kind of event but no pick.
+// under the checkers, picking too; the second half has every other kind of event
+// but no pick. Resident memory must stay flat within each half after its first
+// batch, which warms up what that half alone reaches: picks between frames once
+// made the driver keep more memory for every click.
 TEST_F(Sanitized, SoakOfSeededRandomInputLeavesNoReportAndFlatMemory) {
     const long events = std::max(800L, envOr("KELVARINE_SOAK_EVENTS", 3000));
     const unsigned seed = static_cast<unsigned>(envOr("KELVARINE_SOAK_SEED", 1));
@@ -312,6 +313,9 @@ TEST_F(Sanitized, SoakOfSeededRandomInputLeavesNoReportAndFlatMemory) {
 
     EXPECT_EQ(0, status) << diagnostics(game);
     EXPECT_FALSE(hasSanitizerReport(game.err())) << diagnostics(game);
+    ASSERT_GE(withPicks.size(), 3u);
+    auto [pickLow, pickHigh] = std::minmax_element(withPicks.begin() + 1, withPicks.end());
+    EXPECT_LE(*pickHigh - *pickLow, kFlatKiB) << "resident memory with picks, KiB:" << list(withPicks);
     ASSERT_GE(withoutPicks.size(), 2u);
     auto [low, high] = std::minmax_element(withoutPicks.begin(), withoutPicks.end());
     EXPECT_LE(*high - *low, kFlatKiB)
