@@ -189,9 +189,9 @@ TEST_F(LoadTGATest, RefusesBadFilesWithTheRightConsoleOutputAndNoLeftovers) {
         {"huge_header_only_32", Header(65535, 65535, 32), false},
         {"huge_header_only_24", Header(65535, 65535, 24), false},
     };
-    // Every byte of the 12-byte template is fixed (ID length, colour map type
-    // and spec, image type, origin), so any other value there fails the header
-    // test: a low bit and a high bit at each offset.
+    // Every byte of the 12-byte template is fixed (ID length, colour map type,
+    // index and entry size, image type, origin), so any other value there
+    // fails the header test: a low bit and a high bit at each offset.
     for (std::size_t offset = 0; offset < 12; ++offset) {
         for (std::uint8_t value : {0x01, 0xFF}) {
             cases.push_back({"template_byte_" + std::to_string(offset) + "_" + std::to_string(value),
