@@ -15,9 +15,9 @@ struct TGAImageRec {
 // Loads `filename` (relative names from the working directory). Returns a new
 // record with its pixel block, or null when the file is missing, of another
 // kind, shorter than the pixels it declares, or not a regular file (a pipe,
-// say, whose length cannot be checked before the pixel block is allocated). Prints one error line when the header test
-// fails; the later refusals are silent. The caller owns the result; release it
-// with FreeTGA.
+// say, whose length cannot be checked before the pixel block is allocated).
+// Prints one error line when the header test fails; the later refusals are
+// silent. The caller owns the result; release it with FreeTGA.
 TGAImageRec* LoadTGA(const char* filename);
 
 // Releases a record returned by LoadTGA and its pixel block; null is allowed.
