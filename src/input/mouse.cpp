@@ -52,8 +52,16 @@ int retrieveObjectID(int x, int y)
     gluPerspective(45.0, static_cast<float>(kWindowWidth) / static_cast<float>(kWindowHeight), 0.1f,
                    150.0);
     glMatrixMode(GL_MODELVIEW);
+    // Selection needs no shading, and lit geometry in selection mode hangs or
+    // crashes some Mesa drivers (softpipe, zink): the pass runs unlit and the
+    // player's lighting switch is put back as it was.
+    const GLboolean lit = glIsEnabled(GL_LIGHTING);
+    glDisable(GL_LIGHTING);
     drawShapes(GL_SELECT);
     objectsFound = glRenderMode(GL_RENDER);
+    if (lit == GL_TRUE) {
+        glEnable(GL_LIGHTING);
+    }
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);

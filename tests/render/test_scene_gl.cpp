@@ -416,26 +416,39 @@ void sphereOnScreen(int& x, int& y)
     y = kWindowHeight - static_cast<int>(std::lround(wy));
 }
 
+// The same picks lit and unlit: some Mesa drivers (softpipe, zink) hang in a lit
+// selection pass, so ctest runs this test on each of them too.
 TEST_F(SceneGl, PickingFindsSphereRoomOrNothingAndRestoresState)
 {
     const std::vector<GLfloat> projection = matrix(GL_PROJECTION_MATRIX);
-    int sx, sy;
-    sphereOnScreen(sx, sy);
-    EXPECT_EQ(retrieveObjectID(sx, sy), kNameSphere) << sx << "," << sy;
-    EXPECT_EQ(retrieveObjectID(100, 700), kNameRoom);  // the floor near the player
+    for (const bool lit : {true, false}) {
+        SCOPED_TRACE(lit ? "lighting on" : "lighting off");
+        SetUp();
+        if (lit) {
+            glEnable(GL_LIGHTING);
+        } else {
+            glDisable(GL_LIGHTING);
+        }
+        int sx, sy;
+        sphereOnScreen(sx, sy);
+        EXPECT_EQ(retrieveObjectID(sx, sy), kNameSphere) << sx << "," << sy;
+        EXPECT_EQ(retrieveObjectID(100, 700), kNameRoom);  // the floor near the player
 
-    // From outside the room, looking away from it, nothing is under the pointer.
-    zpos = 10.0f;
-    yrot = 180.0f;
-    EXPECT_EQ(retrieveObjectID(512, 384), kNameNothing);
+        // From outside the room, looking away from it, nothing is under the pointer.
+        zpos = 10.0f;
+        yrot = 180.0f;
+        EXPECT_EQ(retrieveObjectID(512, 384), kNameNothing);
 
-    EXPECT_EQ(matrix(GL_PROJECTION_MATRIX), projection);
-    GLint mode = 0;
-    glGetIntegerv(GL_MATRIX_MODE, &mode);
-    EXPECT_EQ(mode, GL_MODELVIEW);
-    glGetIntegerv(GL_RENDER_MODE, &mode);
-    EXPECT_EQ(mode, GL_RENDER);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_EQ(glIsEnabled(GL_LIGHTING), lit ? GL_TRUE : GL_FALSE) << "the lighting switch changed";
+        EXPECT_EQ(matrix(GL_PROJECTION_MATRIX), projection);
+        GLint mode = 0;
+        glGetIntegerv(GL_MATRIX_MODE, &mode);
+        EXPECT_EQ(mode, GL_MODELVIEW);
+        glGetIntegerv(GL_RENDER_MODE, &mode);
+        EXPECT_EQ(mode, GL_RENDER);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    glEnable(GL_LIGHTING);
 }
 
 TEST_F(SceneGl, CursorOverlayDrawsTheVerbSquareAndRestoresBothMatrices)
