@@ -88,3 +88,20 @@ void openal_init()
     configureSource(source[0], source0Pos, source0Vel, buffer[0]);
     configureSource(source[1], source1Pos, source1Vel, buffer[1]);
 }
+
+// Runs at exit, after the quit keys' own calls: the device is closed last.
+static void closeAudioDevice()
+{
+    alutExit();
+}
+
+void audioDeviceOpened(ALboolean opened)
+{
+    if (opened == AL_TRUE) {
+        std::atexit(closeAudioDevice);
+        return;
+    }
+    // The game still ends at buffer creation, as before; this line says why.
+    std::cerr << "Kelvarine: no sound device could be opened (" << alutGetErrorString(alutGetError())
+              << "); to play without sound, start the game with ALSOFT_DRIVERS=null" << std::endl;
+}

@@ -27,3 +27,9 @@ extern const char* const kSphereSoundFile;
 // sources cannot. A sound file that does not load leaves its buffer empty
 // (its source stays silent) and prints one line naming the file.
 void openal_init();
+
+// Called right after alutInit with its result. When the device opened, it is
+// closed again at process exit, so a recording back end finishes its file and
+// OpenAL reports no device left open. When it did not, one line on standard
+// error says why there will be no sound and how to play silently.
+void audioDeviceOpened(ALboolean opened);

@@ -20,7 +20,7 @@ int main(int argc, char** argv)
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_ALPHA | GLUT_DEPTH | GLUT_RGBA);
     glutInitWindowSize(kWindowWidth, kWindowHeight);
-    alutInit(&argc, argv);
+    audioDeviceOpened(alutInit(&argc, argv));
     window = glutCreateWindow("Kelvarine");
     // freeglut refuses to run a window without a display callback. When game
     // mode succeeds the game draws in the game-mode window and this one stays

@@ -486,8 +486,8 @@ Image Game::windowShot() const {
 }
 
 double Game::rms(double startSeconds, double lengthSeconds) const {
-    // The game ends through exit() without closing the device, so the WAV header may be
-    // unfinished; --ignore-length reads whatever samples are there.
+    // While the game runs the WAV header is not finished yet; --ignore-length reads
+    // whatever samples are there.
     char range[64];
     std::snprintf(range, sizeof range, "%.3f %.3f", startSeconds, lengthSeconds);
     int status = 0;
@@ -505,6 +505,30 @@ std::vector<std::string> Game::alCalls() const {
     while (std::getline(in, line))
         calls.push_back(line);
     return calls;
+}
+
+std::string unexpectedStderr(const std::string& err) {
+    std::istringstream in(err);
+    std::string line, unexpected;
+    while (std::getline(in, line))
+        if (line.find("failed to change screen settings") == std::string::npos)
+            unexpected += line + "\n";
+    return unexpected;
+}
+
+bool wavHeaderComplete(const std::string& path) {
+    const std::string b = readFile(path);
+    auto le32 = [&](size_t at) {
+        return static_cast<uint32_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8 |
+                                     static_cast<unsigned char>(b[at + 2]) << 16 |
+                                     static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24);
+    };
+    if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0 || le32(4) != b.size() - 8)
+        return false;
+    for (size_t at = 12; at + 8 <= b.size(); at += 8 + le32(at + 4) + (le32(at + 4) & 1))
+        if (b.compare(at, 4, "data") == 0)
+            return le32(at + 4) == b.size() - at - 8;
+    return false;
 }
 
 void copyAssets(const std::string& dir) {

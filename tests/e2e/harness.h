@@ -190,6 +190,14 @@ private:
 // Copies the generated images and sounds into `dir`, so a test can alter or remove some.
 void copyAssets(const std::string& dir);
 
+// The lines of a game's standard error that a clean run does not print: everything
+// but freeglut's notice that the display has no mode to switch to.
+std::string unexpectedStderr(const std::string& err);
+
+// Whether a WAV file's header was finished: its RIFF and data chunk lengths agree
+// with the file's size, as they do once the recording device has been closed.
+bool wavHeaderComplete(const std::string& path);
+
 // Reads a whole file; empty if it does not exist.
 std::string readFile(const std::string& path);
 

@@ -75,8 +75,10 @@ TEST_F(Startup, RunsWindowedOnXvfbPrintsStartupLinesAndQuitsOnEscape) {
 
 class QuitKey : public Startup, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(QuitKey, EndsWithStatusZero) {
-    Game game(*x, withSoundDriver("null"));
+// Every quit key ends with status 0, closes the sound device (the recording's header
+// is finished) and leaves nothing on standard error but freeglut's mode notice.
+TEST_P(QuitKey, EndsWithStatusZeroAndClosesTheSoundDevice) {
+    Game game(*x);
     ASSERT_TRUE(game.waitForWindow("Kelvarine", kWindowTimeout)) << diagnostics(game);
     ASSERT_TRUE(game.waitForOutput("init - no errors after alGenSources", kWindowTimeout)) << diagnostics(game);
     Game::settle();
@@ -84,9 +86,11 @@ TEST_P(QuitKey, EndsWithStatusZero) {
 
     game.key(GetParam());
     EXPECT_EQ(0, game.waitExit(kExitTimeout)) << diagnostics(game);
+    EXPECT_EQ("", e2e::unexpectedStderr(game.err())) << diagnostics(game);
+    EXPECT_TRUE(e2e::wavHeaderComplete(game.wavFile())) << "the sound device was left open";
 }
 
-INSTANTIATE_TEST_SUITE_P(LowerAndUpperCase, QuitKey, ::testing::Values("q", "Q"));
+INSTANTIATE_TEST_SUITE_P(AllQuitKeys, QuitKey, ::testing::Values("Escape", "q", "Q"));
 
 TEST_F(Startup, WithoutSoundDeviceReportsBufferErrorAndExitsWithOne) {
     // OpenAL Soft tries only the listed backends; one that does not exist leaves no
@@ -100,6 +104,13 @@ TEST_F(Startup, WithoutSoundDeviceReportsBufferErrorAndExitsWithOne) {
     std::string last = out.substr(out.rfind('\n', out.size() - 2) + 1);
     EXPECT_EQ("- Error creating buffers !!\n", last) << diagnostics(game);
     EXPECT_EQ(std::string::npos, out.find("init - no errors after alGenSources")) << diagnostics(game);
+
+    // Standard error says why, in ALUT's words, and how to play without sound.
+    const std::string err = game.err();
+    EXPECT_NE(std::string::npos,
+              err.find("Kelvarine: no sound device could be opened (There was an error opening the ALC device); "
+                       "to play without sound, start the game with ALSOFT_DRIVERS=null\n"))
+        << diagnostics(game);
 }
 
 // Escape leaves game mode before destroying the window, Q and q destroy it first.
