@@ -4,7 +4,7 @@
 # the sanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh test
 # A build folder made by the play command has the tests switched off; switch
 # them on again, and let ctest fail rather than pass when it finds none.
 # Ninja for a new folder; an existing folder keeps the generator it was made with.
