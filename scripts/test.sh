@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: unit tests first, then
-# the end-to-end tests that drive the real game under their own X servers, then
-# the sanitizer build.
+# the end-to-end tests that drive the real game under their own X servers, the
+# Debian package's checks, then the sanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
@@ -13,6 +13,9 @@ cmake -S . -B build -DKELVARINE_TESTS=ON
 cmake --build build
 ctest --test-dir build --output-on-failure --no-tests=error -L unit -j2
 ctest --test-dir build --output-on-failure --no-tests=error -L e2e
+# The Debian package, built as the README says: lintian, the desktop validators,
+# its file list, and the game started from the package unpacked elsewhere.
+ctest --test-dir build --output-on-failure --no-tests=error -L package
 # The same sources under AddressSanitizer and UndefinedBehaviorSanitizer: the unit
 # tests, a smoke run of the game and a soak of random input (label sanitize).
 cmake -S . -B build-asan -DKELVARINE_SANITIZE=ON -DKELVARINE_TESTS=ON
