@@ -195,6 +195,7 @@ double sdTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
 }
 
 const Color kInk = rgb(28, 20, 16);  // dark outline shared by all icons
+constexpr int kCursorIconSize = 64;
 constexpr double kOutline = 2.2;     // outline width in pixels
 
 // Colour of a sample given the shape distance: transparent outside, ink
@@ -204,13 +205,14 @@ Color outlined(double d, Color fill) {
   return d > -kOutline ? kInk : fill;
 }
 
-// Renders a 64x64 icon with 4x4 supersampling. Fully uncovered pixels get
-// alpha 0 and the ink colour, so bilinear filtering never bleeds in white.
-Image renderIcon(const std::function<Color(Vec2)>& shade) {
-  constexpr int kSize = 64, kSub = 4;
-  Image img(kSize, kSize);
-  for (int y = 0; y < kSize; ++y) {
-    for (int x = 0; x < kSize; ++x) {
+// Renders a size x size icon with 4x4 supersampling; `shade` takes points
+// in pixels. Fully uncovered pixels get alpha 0 and the ink colour, so
+// bilinear filtering never bleeds in white.
+Image renderIcon(int size, const std::function<Color(Vec2)>& shade) {
+  constexpr int kSub = 4;
+  Image img(size, size);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
       Color acc{0, 0, 0, 0};  // premultiplied
       for (int sy = 0; sy < kSub; ++sy) {
         for (int sx = 0; sx < kSub; ++sx) {
@@ -235,7 +237,7 @@ Image renderIcon(const std::function<Color(Vec2)>& shade) {
 
 // Open right hand seen from the palm, fingers up, thumb to the left.
 Image makeHandIcon() {
-  return renderIcon([](Vec2 p) {
+  return renderIcon(kCursorIconSize, [](Vec2 p) {
     const Color skin = rgb(250, 214, 172);
     const double palm = sdRoundBox(p, {33, 41}, {13.5, 12.5}, 6);
     const double thumb = sdCapsule(p, {24, 46}, {10.5, 30}, 4.8);
@@ -268,7 +270,7 @@ Image makeHandIcon() {
 
 // Almond eye with iris, pupil, highlight and a few lashes.
 Image makeEyeIcon() {
-  return renderIcon([](Vec2 p) {
+  return renderIcon(kCursorIconSize, [](Vec2 p) {
     // Almond = intersection of two circles; half width 28, half height 14.
     constexpr double kR = 35.0, kOff = 21.0;  // (R-off)=14, R^2-off^2=28^2
     const double almond =
@@ -296,7 +298,7 @@ Image makeEyeIcon() {
 
 // Rounded speech bubble with a tail and "..." inside.
 Image makeTalkIcon() {
-  return renderIcon([](Vec2 p) {
+  return renderIcon(kCursorIconSize, [](Vec2 p) {
     const double body = sdRoundBox(p, {33, 26}, {28, 19}, 11);
     const double tail = sdTriangle(p, {15, 38}, {29, 42}, {8, 59});
     const double bubble = std::min(body, tail);
@@ -481,32 +483,10 @@ Color shadeAppIcon(Vec2 p, const Image& wall, const Image& floor, double rim) {
   return scaled(sampleTile(floor, fx, fy), vignette * (0.8 + 0.25 * depth));
 }
 
-// Renders the icon at `size` pixels with 4x4 supersampling per pixel.
+// Renders the icon at `size` pixels: the same picture at every size.
 Image makeAppIcon(int size, const Image& wall, const Image& floor) {
-  constexpr int kSub = 4;
   const double rim = std::max(0.015, 1.3 / size);
-  Image img(size, size);
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      Color acc{0, 0, 0, 0};  // premultiplied
-      for (int sy = 0; sy < kSub; ++sy) {
-        for (int sx = 0; sx < kSub; ++sx) {
-          const Vec2 p{(x + (sx + 0.5) / kSub) / size, (y + (sy + 0.5) / kSub) / size};
-          const Color c = shadeAppIcon(p, wall, floor, rim);
-          acc.r += c.r * c.a;
-          acc.g += c.g * c.a;
-          acc.b += c.b * c.a;
-          acc.a += c.a;
-        }
-      }
-      if (acc.a <= 0.0) {
-        img.set(x, y, {0, 0, 0, 0});
-        continue;
-      }
-      img.set(x, y, {acc.r / acc.a, acc.g / acc.a, acc.b / acc.a, acc.a / (kSub * kSub)});
-    }
-  }
-  return img;
+  return renderIcon(size, [&](Vec2 p) { return shadeAppIcon(p * (1.0 / size), wall, floor, rim); });
 }
 
 // RGBA PNG through stb_image_write, which has no clock or other varying input.
