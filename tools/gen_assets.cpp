@@ -444,12 +444,12 @@ Color shadeAppIcon(Vec2 p, const Image& wall, const Image& floor, double rim) {
     const double diffuse = std::max(0.0, nx * lx + ny * ly + nz * lz);
     // Blinn highlight, half-way between the light and the viewer (0, 0, 1).
     const double hl = std::sqrt(lx * lx + ly * ly + (lz + 1) * (lz + 1));
-    const double spec =
+    const double highlight =
         std::pow(std::max(0.0, (nx * lx + ny * ly + nz * (lz + 1)) / hl), 40.0);
     const Color base = rgb(64, 178, 228);
-    return {base.r * (0.22 + 0.78 * diffuse) + 0.85 * spec,
-            base.g * (0.22 + 0.78 * diffuse) + 0.85 * spec,
-            base.b * (0.22 + 0.78 * diffuse) + 0.85 * spec, 1.0};
+    return {base.r * (0.22 + 0.78 * diffuse) + 0.85 * highlight,
+            base.g * (0.22 + 0.78 * diffuse) + 0.85 * highlight,
+            base.b * (0.22 + 0.78 * diffuse) + 0.85 * highlight, 1.0};
   }
 
   // The low platform under it: a lit top, a darker front, an ink outline.
