@@ -9,9 +9,11 @@ dir=${1:-build-deb}
 # Ninja for a new folder; an existing folder keeps the generator it was made with.
 export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
 # Debian's hardening flags. dpkg-buildflags maps the current folder (the source
-# tree, which holds the build folder) to "." so no build path ends up in the game.
+# tree) to "." so no build path ends up in the game; mapping the build folder
+# too makes the game's bytes, build id included, the same from any folder.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cppflags=$(dpkg-buildflags --get CPPFLAGS)
+mkdir -p "$dir"
+cppflags="$(dpkg-buildflags --get CPPFLAGS) -ffile-prefix-map=$(cd "$dir" && pwd)=."
 cmake -S . -B "$dir" -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_BUILD_TYPE=None -DKELVARINE_TESTS=OFF \
   -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $cppflags" \
   -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $cppflags" \

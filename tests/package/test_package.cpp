@@ -72,6 +72,23 @@ TEST(Package, DependsOnTheLibrariesTheGameLinksAndNothingElse) {
         EXPECT_EQ(std::string::npos, depends.find(tool)) << tool << " in: " << depends;
 }
 
+// The same sources packaged in a folder far from the first give the same files, byte
+// for byte: no build path and nothing else about the build folder gets into them
+// (a path in the debugging data would still change the game's build id).
+TEST(Package, AnotherBuildFolderGivesTheSameFiles) {
+    e2e::TempDir elsewhere;
+    int status = -1;
+    const std::string log =
+        run("bash '" KELVARINE_SOURCE_DIR "/scripts/package.sh' '" + elsewhere.path() + "/build'", &status);
+    ASSERT_EQ(0, status) << log;
+    const std::string other = elsewhere.path() + "/build/" + kDeb.substr(kDeb.rfind('/') + 1);
+    const std::string first = run("dpkg-deb -I '" + kDeb + "' md5sums", &status);
+    ASSERT_EQ(0, status) << first;
+    const std::string second = run("dpkg-deb -I '" + other + "' md5sums", &status);
+    ASSERT_EQ(0, status) << second;
+    EXPECT_EQ(first, second);
+}
+
 // The package unpacked with dpkg-deb into a temporary root.
 class Unpacked : public ::testing::Test {
 protected:
