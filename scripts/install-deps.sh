@@ -1,14 +1,32 @@
 #!/usr/bin/env bash
-# Installs every Debian package the game, its tests and its benchmarks need.
+# Installs the Debian packages one command needs, those that are missing only.
+#   play     building and playing the game
+#   package  that, and building the Debian package
+#   test     everything the tests and benchmarks need
 set -euo pipefail
 
-packages=(
-  g++ cmake ninja-build pkg-config libgtest-dev libbenchmark-dev
+play=(
+  g++ cmake ninja-build pkg-config libstb-dev
   freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libopenal-dev libalut-dev libx11-dev
+)
+# CPack's DEB generator runs dpkg-shlibdeps (dpkg-dev) on what `file` calls ELF;
+# package.sh takes the compiler flags from dpkg-buildflags (dpkg-dev too).
+package=(dpkg-dev file)
+test=(
+  libgtest-dev libbenchmark-dev
   xvfb xdotool x11-apps x11-utils x11-xserver-utils imagemagick sox
   xserver-xorg-core xserver-xorg-video-dummy
-  clang libclang-rt-14-dev libstb-dev valgrind
+  clang libclang-rt-14-dev valgrind
+  lintian desktop-file-utils appstream man-db
+  mesa-vulkan-drivers weston xwayland openbox wmctrl mesa-utils
 )
+
+case "${1:-}" in
+  play) packages=("${play[@]}") ;;
+  package) packages=("${play[@]}" "${package[@]}") ;;
+  test) packages=("${play[@]}" "${package[@]}" "${test[@]}") ;;
+  *) echo "usage: $0 play|package|test" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

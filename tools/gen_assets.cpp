@@ -1,11 +1,14 @@
 // gen_assets: deterministic generator for Kelvarine's images and sounds.
 //
-// Usage: gen_assets <output-dir>
+// Usage: gen_assets <output-dir> <icon-dir>
 //
 // Writes three verb-cursor icons, three tileable room textures and two
-// looping sounds. Every byte depends only on this source: no clock, no
-// global rand(), only fixed-seed hashes and plain IEEE double arithmetic.
-// Build without -ffast-math so the float maths stays reproducible.
+// looping sounds into <output-dir>, and the desktop icon (the sphere over
+// the wood) as PNG at every size the menu uses into <icon-dir>, laid out as
+// the hicolor theme wants it (NxN/apps/kelvarine.png). Every byte depends
+// only on this source: no clock, no global rand(), only fixed-seed hashes
+// and plain IEEE double arithmetic. Build without -ffast-math so the float
+// maths stays reproducible.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +18,9 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
 
 namespace {
 
@@ -189,6 +195,7 @@ double sdTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
 }
 
 const Color kInk = rgb(28, 20, 16);  // dark outline shared by all icons
+constexpr int kCursorIconSize = 64;
 constexpr double kOutline = 2.2;     // outline width in pixels
 
 // Colour of a sample given the shape distance: transparent outside, ink
@@ -198,13 +205,14 @@ Color outlined(double d, Color fill) {
   return d > -kOutline ? kInk : fill;
 }
 
-// Renders a 64x64 icon with 4x4 supersampling. Fully uncovered pixels get
-// alpha 0 and the ink colour, so bilinear filtering never bleeds in white.
-Image renderIcon(const std::function<Color(Vec2)>& shade) {
-  constexpr int kSize = 64, kSub = 4;
-  Image img(kSize, kSize);
-  for (int y = 0; y < kSize; ++y) {
-    for (int x = 0; x < kSize; ++x) {
+// Renders a size x size icon with 4x4 supersampling; `shade` takes points
+// in pixels. Fully uncovered pixels get alpha 0 and the ink colour, so
+// bilinear filtering never bleeds in white.
+Image renderIcon(int size, const std::function<Color(Vec2)>& shade) {
+  constexpr int kSub = 4;
+  Image img(size, size);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
       Color acc{0, 0, 0, 0};  // premultiplied
       for (int sy = 0; sy < kSub; ++sy) {
         for (int sx = 0; sx < kSub; ++sx) {
@@ -229,7 +237,7 @@ Image renderIcon(const std::function<Color(Vec2)>& shade) {
 
 // Open right hand seen from the palm, fingers up, thumb to the left.
 Image makeHandIcon() {
-  return renderIcon([](Vec2 p) {
+  return renderIcon(kCursorIconSize, [](Vec2 p) {
     const Color skin = rgb(250, 214, 172);
     const double palm = sdRoundBox(p, {33, 41}, {13.5, 12.5}, 6);
     const double thumb = sdCapsule(p, {24, 46}, {10.5, 30}, 4.8);
@@ -262,7 +270,7 @@ Image makeHandIcon() {
 
 // Almond eye with iris, pupil, highlight and a few lashes.
 Image makeEyeIcon() {
-  return renderIcon([](Vec2 p) {
+  return renderIcon(kCursorIconSize, [](Vec2 p) {
     // Almond = intersection of two circles; half width 28, half height 14.
     constexpr double kR = 35.0, kOff = 21.0;  // (R-off)=14, R^2-off^2=28^2
     const double almond =
@@ -290,7 +298,7 @@ Image makeEyeIcon() {
 
 // Rounded speech bubble with a tail and "..." inside.
 Image makeTalkIcon() {
-  return renderIcon([](Vec2 p) {
+  return renderIcon(kCursorIconSize, [](Vec2 p) {
     const double body = sdRoundBox(p, {33, 26}, {28, 19}, 11);
     const double tail = sdTriangle(p, {15, 38}, {29, 42}, {8, 59});
     const double bubble = std::min(body, tail);
@@ -390,6 +398,103 @@ Image makeCeiling() {
     }
   }
   return img;
+}
+
+// ----------------------------------------------------------------------------
+// Desktop icon: the sphere hovering over the platform in the wooden room
+// ----------------------------------------------------------------------------
+
+// Sizes the desktop menus look up in the hicolor theme.
+constexpr int kIconSizes[] = {48, 64, 128, 256};
+
+// Bilinear lookup into a tileable texture; u and v in texture pixels, wrapped.
+Color sampleTile(const Image& t, double u, double v) {
+  const double fu = u - 0.5, fv = v - 0.5;
+  const int x0 = static_cast<int>(std::floor(fu)), y0 = static_cast<int>(std::floor(fv));
+  const double tx = fu - x0, ty = fv - y0;
+  auto at = [&](int x, int y) {
+    const uint8_t* p = &t.px[(static_cast<size_t>(wrap(y, t.h)) * t.w + wrap(x, t.w)) * 4];
+    return Color{p[0] / 255.0, p[1] / 255.0, p[2] / 255.0, 1.0};
+  };
+  const Color a = at(x0, y0), b = at(x0 + 1, y0), c = at(x0, y0 + 1), d = at(x0 + 1, y0 + 1);
+  auto mix = [&](double pa, double pb, double pc, double pd) {
+    return lerp(lerp(pa, pb, tx), lerp(pc, pd, tx), ty);
+  };
+  return {mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g), mix(a.b, b.b, c.b, d.b), 1.0};
+}
+
+// Colour of the icon at p, in units of the icon's width (0..1, y down), so
+// every size shows the same picture. `rim` is the outline width in those
+// units: at least a pixel and a bit, so the outline survives at 48 px.
+Color shadeAppIcon(Vec2 p, const Image& wall, const Image& floor, double rim) {
+  // A rounded tile, clear outside, with an ink rim.
+  const double tile = sdRoundBox(p, {0.5, 0.5}, {0.47, 0.47}, 0.12);
+  if (tile > 0.0) return {0, 0, 0, 0};
+  if (tile > -rim) return kInk;
+
+  // The sphere, lit from the upper left, with a highlight and an ink rim.
+  const Vec2 centre{0.5, 0.38};
+  constexpr double kRadius = 0.2;
+  const double sphere = sdCircle(p, centre, kRadius);
+  if (sphere <= 0.0) {
+    if (sphere > -rim) return kInk;
+    const double nx = (p.x - centre.x) / kRadius, ny = (p.y - centre.y) / kRadius;
+    const double nz = std::sqrt(std::max(0.0, 1.0 - nx * nx - ny * ny));
+    const double lx = -0.48, ly = -0.56, lz = 0.675;  // unit light direction
+    const double diffuse = std::max(0.0, nx * lx + ny * ly + nz * lz);
+    // Blinn highlight, half-way between the light and the viewer (0, 0, 1).
+    const double hl = std::sqrt(lx * lx + ly * ly + (lz + 1) * (lz + 1));
+    const double highlight =
+        std::pow(std::max(0.0, (nx * lx + ny * ly + nz * (lz + 1)) / hl), 40.0);
+    const Color base = rgb(64, 178, 228);
+    return {base.r * (0.22 + 0.78 * diffuse) + 0.85 * highlight,
+            base.g * (0.22 + 0.78 * diffuse) + 0.85 * highlight,
+            base.b * (0.22 + 0.78 * diffuse) + 0.85 * highlight, 1.0};
+  }
+
+  // The low platform under it: a lit top, a darker front, an ink outline.
+  constexpr double kTopY = 0.69, kFrontY = 0.745, kBottomY = 0.84;
+  const double platform = sdRoundBox(p, {0.5, (kTopY + kBottomY) / 2},
+                                     {0.3, (kBottomY - kTopY) / 2}, 0.02);
+  if (platform <= 0.0) {
+    if (platform > -rim || std::fabs(p.y - kFrontY) < rim / 2) return kInk;
+    const Color wood = sampleTile(wall, p.y * 256.0, p.x * 256.0);  // grain across
+    if (p.y < kFrontY) {
+      // The sphere's shadow on the top face.
+      const double sx = (p.x - 0.5) / 0.17, sy = (p.y - (kTopY + kFrontY) / 2) / 0.03;
+      const double shadow = clamp01(1.25 - (sx * sx + sy * sy));
+      return scaled(wood, 1.25 - 0.55 * shadow);
+    }
+    return scaled(wood, 0.7);
+  }
+
+  // The room: panelled wall above the floorboards, darker towards the rim.
+  constexpr double kHorizon = 0.62;
+  const double edge = std::min(std::min(p.x, 1.0 - p.x), std::min(p.y, 1.0 - p.y));
+  const double vignette = 0.72 + 0.28 * clamp01(edge / 0.25);
+  if (p.y < kHorizon) {
+    if (std::fabs(p.y - kHorizon) < rim / 2) return kInk;
+    return scaled(sampleTile(wall, p.x * 256.0, p.y * 256.0), vignette);
+  }
+  // Boards that narrow towards the horizon, as the floor recedes.
+  const double depth = (p.y - kHorizon) / (1.0 - kHorizon);  // 0 far .. 1 near
+  const double spread = 0.45 + 0.55 * depth;
+  const double fx = 128.0 + (p.x - 0.5) * 256.0 / spread, fy = depth * 96.0;
+  return scaled(sampleTile(floor, fx, fy), vignette * (0.8 + 0.25 * depth));
+}
+
+// Renders the icon at `size` pixels: the same picture at every size.
+Image makeAppIcon(int size, const Image& wall, const Image& floor) {
+  const double rim = std::max(0.015, 1.3 / size);
+  return renderIcon(size, [&](Vec2 p) { return shadeAppIcon(p * (1.0 / size), wall, floor, rim); });
+}
+
+// RGBA PNG through stb_image_write, which has no clock or other varying input.
+bool writePng(const std::filesystem::path& path, const Image& img) {
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  return !ec && stbi_write_png(path.string().c_str(), img.w, img.h, 4, img.px.data(),
+                               img.w * 4) != 0;
 }
 
 // ----------------------------------------------------------------------------
@@ -509,8 +614,8 @@ std::vector<double> makeHum() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <output-dir>\n", argv[0]);
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s <output-dir> <icon-dir>\n", argv[0]);
     return 2;
   }
   const std::filesystem::path dir(argv[1]);
@@ -522,17 +627,27 @@ int main(int argc, char** argv) {
     return 1;
   }
   auto at = [&](const char* name) { return (dir / name).string(); };
+  const Image wall = makeWoodWall(), floor = makeHardwoodFloor();
   const bool ok = writeTga(at("do_alpha32.tga"), makeHandIcon(), 32) &&
                   writeTga(at("eye_alpha.tga"), makeEyeIcon(), 32) &&
                   writeTga(at("talk_alpha32.tga"), makeTalkIcon(), 32) &&
-                  writeTga(at("wood-1.tga"), makeWoodWall(), 24) &&
-                  writeTga(at("hardwoodfloor32.tga"), makeHardwoodFloor(), 32) &&
+                  writeTga(at("wood-1.tga"), wall, 24) &&
+                  writeTga(at("hardwoodfloor32.tga"), floor, 32) &&
                   writeTga(at("ceiling.tga"), makeCeiling(), 24) &&
                   writeWav(at("Footsteps.wav"), makeFootsteps()) &&
                   writeWav(at("a.wav"), makeHum());
   if (!ok) {
     std::fprintf(stderr, "gen_assets: failed writing into %s\n", argv[1]);
     return 1;
+  }
+  const std::filesystem::path icons(argv[2]);
+  for (int size : kIconSizes) {
+    const std::string name = std::to_string(size) + "x" + std::to_string(size);
+    if (!writePng(icons / name / "apps" / "kelvarine.png", makeAppIcon(size, wall, floor))) {
+      std::fprintf(stderr, "gen_assets: failed writing the %s icon into %s\n", name.c_str(),
+                   argv[2]);
+      return 1;
+    }
   }
   return 0;
 }

@@ -1,9 +1,11 @@
-// The generated images and sounds: the forms the game reads, repeatable bytes, clean loops.
+// The generated images and sounds: the forms the game reads, repeatable bytes, clean loops;
+// and the desktop icon the package installs.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -11,9 +13,15 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assets/LoadTGA.h"
+
+// stb_image decodes the icons: a PNG reader independent of the writer's own checks.
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
 
 namespace fs = std::filesystem;
 
@@ -23,6 +31,12 @@ const char* const kImages[] = {"do_alpha32.tga", "eye_alpha.tga",       "talk_al
                                "wood-1.tga",     "hardwoodfloor32.tga", "ceiling.tga"};
 const char* const kCursorImages[] = {"do_alpha32.tga", "eye_alpha.tga", "talk_alpha32.tga"};
 const char* const kSounds[] = {"Footsteps.wav", "a.wav"};
+const int kIconSizes[] = {48, 64, 128, 256};
+
+// Where the hicolor theme looks for the icon at one size, below a theme folder.
+std::string iconPath(int size) {
+    return std::to_string(size) + "x" + std::to_string(size) + "/apps/kelvarine.png";
+}
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -138,7 +152,8 @@ TEST(GeneratedSounds, ArePcmAndLoopWithoutAClickAtTheSeam) {
 TEST(GeneratedAssets, TwoRunsOfTheGeneratorWriteTheSameBytes) {
     const fs::path root = fs::temp_directory_path() / ("kelvarine_gen_" + std::to_string(getpid()));
     for (const char* run : {"a", "b"}) {
-        const std::string command = std::string(KELVARINE_GEN_ASSETS) + " " + (root / run).string();
+        const std::string command = std::string(KELVARINE_GEN_ASSETS) + " " + (root / run).string() +
+                                    " " + (root / run / "icons").string();
         ASSERT_EQ(0, std::system(command.c_str())) << command;
     }
     std::vector<const char*> files(std::begin(kImages), std::end(kImages));
@@ -150,7 +165,111 @@ TEST(GeneratedAssets, TwoRunsOfTheGeneratorWriteTheSameBytes) {
         EXPECT_TRUE(built == readFile(root / "a" / name));
         EXPECT_TRUE(built == readFile(root / "b" / name));
     }
+    for (int size : kIconSizes) {
+        SCOPED_TRACE(iconPath(size));
+        const std::string built = readFile(fs::path(KELVARINE_ICON_DIR) / iconPath(size));
+        ASSERT_FALSE(built.empty());
+        EXPECT_TRUE(built == readFile(root / "a" / "icons" / iconPath(size)));
+        EXPECT_TRUE(built == readFile(root / "b" / "icons" / iconPath(size)));
+    }
     fs::remove_all(root);
+}
+
+// One icon decoded to RGBA, or empty pixels if the file is not a PNG stb can read.
+struct Rgba {
+    int width = 0, height = 0;
+    std::vector<unsigned char> px;
+    const unsigned char* at(double fx, double fy) const {
+        const int x = static_cast<int>(fx * width), y = static_cast<int>(fy * height);
+        return &px[(static_cast<std::size_t>(y) * width + x) * 4];
+    }
+};
+
+Rgba readIcon(int size) {
+    const std::string bytes = readFile(fs::path(KELVARINE_ICON_DIR) / iconPath(size));
+    Rgba icon;
+    int channels = 0;
+    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                          static_cast<int>(bytes.size()), &icon.width, &icon.height,
+                                          &channels, 4);
+    if (data) {
+        icon.px.assign(data, data + std::size_t{4} * icon.width * icon.height);
+        stbi_image_free(data);
+    }
+    return icon;
+}
+
+// Each size is a real PNG of that size showing a picture: a rounded tile (clear
+// corners), the blue sphere above the brown wood, and no single flat colour.
+TEST(DesktopIcon, EachSizeIsAPngOfItsSizeShowingTheSphereOverTheWood) {
+    for (int size : kIconSizes) {
+        SCOPED_TRACE(iconPath(size));
+        const std::string bytes = readFile(fs::path(KELVARINE_ICON_DIR) / iconPath(size));
+        ASSERT_EQ(0, bytes.compare(0, 8, "\x89PNG\r\n\x1a\n", 8)) << "no PNG signature";
+        const Rgba icon = readIcon(size);
+        ASSERT_FALSE(icon.px.empty()) << stbi_failure_reason();
+        EXPECT_EQ(size, icon.width);
+        EXPECT_EQ(size, icon.height);
+
+        EXPECT_EQ(0, icon.at(0, 0)[3]) << "top-left corner not clear";
+        EXPECT_EQ(0, icon.at(0.999, 0.999)[3]) << "bottom-right corner not clear";
+        double sum[3] = {0, 0, 0}, sumSq[3] = {0, 0, 0};
+        long opaque = 0;
+        for (std::size_t i = 0; i < icon.px.size(); i += 4) {
+            if (icon.px[i + 3] != 255) continue;
+            ++opaque;
+            for (int c = 0; c < 3; ++c) {
+                sum[c] += icon.px[i + c];
+                sumSq[c] += static_cast<double>(icon.px[i + c]) * icon.px[i + c];
+            }
+        }
+        ASSERT_GT(opaque, long{size} * size * 3 / 4) << "most of the tile should be opaque";
+        double spread = 0;
+        for (int c = 0; c < 3; ++c) {
+            const double mean = sum[c] / opaque;
+            spread = std::max(spread, std::sqrt(sumSq[c] / opaque - mean * mean));
+        }
+        EXPECT_GT(spread, 20.0) << "the icon is one flat colour";
+
+        const unsigned char* sphere = icon.at(0.5, 0.38);
+        EXPECT_GT(sphere[2], sphere[0] + 60) << "no blue sphere in the middle";
+        for (const auto& wood : {std::pair{0.2, 0.2}, std::pair{0.8, 0.9}}) {
+            const unsigned char* p = icon.at(wood.first, wood.second);
+            EXPECT_GT(p[0], p[2] + 20) << "no brown wood at " << wood.first << "," << wood.second;
+        }
+    }
+}
+
+// Every size is drawn from the same picture: averaged down to 8x8 blocks the small
+// icons match the 256-pixel one. A shape sized in pixels instead of in parts of the
+// icon would sit elsewhere or at another size in the small ones.
+TEST(DesktopIcon, EverySizeShowsTheSamePicture) {
+    auto blocks = [](const Rgba& icon) {
+        constexpr int kBlocks = 8;
+        std::vector<double> out(kBlocks * kBlocks * 4, 0.0);
+        for (int y = 0; y < icon.height; ++y)
+            for (int x = 0; x < icon.width; ++x) {
+                const unsigned char* p = &icon.px[(std::size_t(y) * icon.width + x) * 4];
+                double* b = &out[((y * kBlocks / icon.height) * kBlocks + x * kBlocks / icon.width) * 4];
+                for (int c = 0; c < 3; ++c) b[c] += p[c] * p[3] / 255.0;  // premultiplied
+                b[3] += p[3];
+            }
+        const double perBlock = double(icon.width) * icon.height / (kBlocks * kBlocks);
+        for (double& v : out) v /= perBlock;
+        return out;
+    };
+    const Rgba largest = readIcon(256);
+    ASSERT_FALSE(largest.px.empty());
+    const std::vector<double> reference = blocks(largest);
+    for (int size : {48, 64, 128}) {
+        SCOPED_TRACE(iconPath(size));
+        const Rgba icon = readIcon(size);
+        ASSERT_FALSE(icon.px.empty());
+        const std::vector<double> b = blocks(icon);
+        double worst = 0;
+        for (std::size_t i = 0; i < b.size(); ++i) worst = std::max(worst, std::fabs(b[i] - reference[i]));
+        EXPECT_LT(worst, 24.0) << "an 8x8 block differs from the 256-pixel icon by " << worst;
+    }
 }
 
 }  // namespace

@@ -11,6 +11,15 @@ namespace e2e {
 // waitExit() result while the process is still running after the timeout.
 constexpr int kStillRunning = -1;
 
+// What the game prints once all four 32-bit images are loaded and the audio is set up.
+inline constexpr char kStartupLines[] =
+    "Texture 0 BPP: 32\n"
+    "Texture 1 BPP: 32\n"
+    "Texture 2 BPP: 32\n"
+    "Texture 4 BPP: 32\n"
+    "init() - No errors yet.\n"
+    "init - no errors after alGenSources\n";
+
 // A directory under /tmp that is removed with everything in it.
 class TempDir {
 public:

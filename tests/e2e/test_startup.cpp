@@ -6,18 +6,10 @@
 
 using e2e::Game;
 using e2e::GameOptions;
+using e2e::kStartupLines;
 using e2e::XServer;
 
 namespace {
-
-// What the game prints once all four 32-bit images are loaded and the audio is set up.
-const char* const kStartupLines =
-    "Texture 0 BPP: 32\n"
-    "Texture 1 BPP: 32\n"
-    "Texture 2 BPP: 32\n"
-    "Texture 4 BPP: 32\n"
-    "init() - No errors yet.\n"
-    "init - no errors after alGenSources\n";
 
 // A fresh build compiles Mesa's shaders on first use, so the first window can be slow.
 constexpr double kWindowTimeout = 20;
@@ -162,7 +154,7 @@ TEST_F(Startup, InstalledLauncherStartsTheGameFromItsAssetFolder) {
 
     e2e::TempDir elsewhere;
     GameOptions options = withSoundDriver("null");
-    options.program = prefix.file("bin/kelvarine");
+    options.program = prefix.file(KELVARINE_INSTALL_COMMAND);
     options.workDir = elsewhere.path();
     Game game(*x, options);
     ASSERT_TRUE(game.waitForWindow("Kelvarine", kWindowTimeout)) << diagnostics(game);

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what is missing and builds the Debian package kelvarine_<version>_<arch>.deb
+# in its own folder (build-deb/, or the folder given), configured for /usr with
+# Debian's build flags. Install it with: apt-get install ./build-deb/kelvarine_*.deb
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh package
+dir=${1:-build-deb}
+# Ninja for a new folder; an existing folder keeps the generator it was made with.
+export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
+# Debian's hardening flags. dpkg-buildflags maps the current folder (the source
+# tree) to "." so no build path ends up in the game; mapping the build folder
+# too makes the game's bytes, build id included, the same from any folder.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+mkdir -p "$dir"
+cppflags="$(dpkg-buildflags --get CPPFLAGS) -ffile-prefix-map=$(cd "$dir" && pwd)=."
+cmake -S . -B "$dir" -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_BUILD_TYPE=None -DKELVARINE_TESTS=OFF \
+  -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $cppflags" \
+  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $cppflags" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+  -DCMAKE_SHARED_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
+cmake --build "$dir" --target package
+ls "$dir"/kelvarine_*.deb

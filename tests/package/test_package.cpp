@@ -1,0 +1,237 @@
+// The Debian package: what lintian and the desktop validators say about it, what it
+// holds and where, and the game started from the package unpacked somewhere else than /.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+using e2e::Game;
+using e2e::GameOptions;
+
+namespace {
+
+const std::string kDeb = KELVARINE_DEB;
+
+// Runs a command with its standard error folded into the output it returns.
+std::string run(const std::string& command, int* status) { return e2e::shell(command + " 2>&1", status); }
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+// Lines in which a checker reports an error or a warning ("E: ..." / "W: ...").
+std::vector<std::string> complaints(const std::string& output) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines(output))
+        if (line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0) out.push_back(line);
+    return out;
+}
+
+std::string field(const std::string& name) {
+    int status = -1;
+    std::string value = run("dpkg-deb -f '" + kDeb + "' " + name, &status);
+    EXPECT_EQ(0, status) << value;
+    while (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
+}
+
+bool isExecutableFile(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) == 0111;
+}
+
+TEST(Package, LintianReportsNoErrorsOrWarnings) {
+    int status = -1;
+    // Pedantic and experimental tags too, so that the output lists every tag left.
+    const std::string out = run("lintian --fail-on error,warning -EvIL +pedantic '" + kDeb + "'", &status);
+    EXPECT_EQ(0, status) << out;
+    EXPECT_TRUE(complaints(out).empty()) << out;
+}
+
+// Dependencies come from dpkg-shlibdeps, so they name the libraries the game links
+// with the versions their symbols need, and nothing used only to build or test it.
+TEST(Package, DependsOnTheLibrariesTheGameLinksAndNothingElse) {
+    EXPECT_EQ("kelvarine", field("Package"));
+    EXPECT_EQ(KELVARINE_VERSION, field("Version"));
+    EXPECT_EQ("games", field("Section"));
+    const std::string depends = field("Depends");
+    for (const char* library : {"libglut3.12 (>= ", "libopenal1 (>= ", "libalut0 (>= ", "libc6 (>= ", "libx11-6"})
+        EXPECT_NE(std::string::npos, depends.find(library)) << library << " missing from: " << depends;
+    for (const char* tool : {"g++", "gcc", "cmake", "ninja", "gtest", "benchmark", "xvfb", "xdotool", "valgrind",
+                             "clang", "-dev", "lintian"})
+        EXPECT_EQ(std::string::npos, depends.find(tool)) << tool << " in: " << depends;
+}
+
+// The same sources packaged in a folder far from the first give the same files, byte
+// for byte: no build path and nothing else about the build folder gets into them
+// (a path in the debugging data would still change the game's build id).
+TEST(Package, AnotherBuildFolderGivesTheSameFiles) {
+    e2e::TempDir elsewhere;
+    int status = -1;
+    const std::string log =
+        run("bash '" KELVARINE_SOURCE_DIR "/scripts/package.sh' '" + elsewhere.path() + "/build'", &status);
+    ASSERT_EQ(0, status) << log;
+    const std::string other = elsewhere.path() + "/build/" + kDeb.substr(kDeb.rfind('/') + 1);
+    const std::string first = run("dpkg-deb -I '" + kDeb + "' md5sums", &status);
+    ASSERT_EQ(0, status) << first;
+    const std::string second = run("dpkg-deb -I '" + other + "' md5sums", &status);
+    ASSERT_EQ(0, status) << second;
+    EXPECT_EQ(first, second);
+}
+
+// The package unpacked with dpkg-deb into a temporary root.
+class Unpacked : public ::testing::Test {
+protected:
+    void SetUp() override {
+        int status = -1;
+        const std::string out = run("dpkg-deb -x '" + kDeb + "' '" + root.path() + "'", &status);
+        ASSERT_EQ(0, status) << out;
+    }
+    std::string path(const std::string& inPackage) const { return root.path() + inPackage; }
+    std::string read(const std::string& inPackage) const { return e2e::readFile(path(inPackage)); }
+
+    e2e::TempDir root;
+};
+
+TEST_F(Unpacked, HoldsExactlyTheGameFilesInDebiansPlaces) {
+    const std::set<std::string> expected = {
+        "/usr/games/kelvarine",
+        "/usr/libexec/kelvarine/kelvarine",
+        "/usr/share/games/kelvarine/Footsteps.wav",
+        "/usr/share/games/kelvarine/a.wav",
+        "/usr/share/games/kelvarine/ceiling.tga",
+        "/usr/share/games/kelvarine/do_alpha32.tga",
+        "/usr/share/games/kelvarine/eye_alpha.tga",
+        "/usr/share/games/kelvarine/hardwoodfloor32.tga",
+        "/usr/share/games/kelvarine/talk_alpha32.tga",
+        "/usr/share/games/kelvarine/wood-1.tga",
+        "/usr/share/applications/kelvarine.desktop",
+        "/usr/share/icons/hicolor/48x48/apps/kelvarine.png",
+        "/usr/share/icons/hicolor/64x64/apps/kelvarine.png",
+        "/usr/share/icons/hicolor/128x128/apps/kelvarine.png",
+        "/usr/share/icons/hicolor/256x256/apps/kelvarine.png",
+        "/usr/share/metainfo/kelvarine.metainfo.xml",
+        "/usr/share/man/man6/kelvarine.6.gz",
+        "/usr/share/doc/kelvarine/copyright",
+        "/usr/share/doc/kelvarine/changelog.gz",
+    };
+    int status = -1;
+    const std::string listing = run("cd '" + root.path() + "' && find . ! -type d", &status);
+    ASSERT_EQ(0, status) << listing;
+    std::set<std::string> found;
+    for (const std::string& line : lines(listing)) found.insert(line.substr(1));  // drop the "."
+    for (const std::string& file : expected) EXPECT_EQ(1u, found.count(file)) << "missing: " << file;
+    for (const std::string& file : found) EXPECT_EQ(1u, expected.count(file)) << "not expected: " << file;
+
+    EXPECT_TRUE(isExecutableFile(path("/usr/games/kelvarine")));
+    EXPECT_TRUE(isExecutableFile(path("/usr/libexec/kelvarine/kelvarine")));
+}
+
+// Neither the source folder nor the build folder may show through in any file, the
+// compressed ones included: the package must not depend on where it was built.
+TEST_F(Unpacked, NoFileNamesTheFoldersItWasBuiltIn) {
+    for (const std::string& folder : {std::string(KELVARINE_SOURCE_DIR), std::string(KELVARINE_BUILD_DIR)}) {
+        SCOPED_TRACE(folder);
+        int status = -1;
+        const std::string plain = run("grep -rlF '" + folder + "' '" + root.path() + "'", &status);
+        EXPECT_EQ(1, status) << "grep found it in:\n" << plain;
+        const std::string packed =
+            run("find '" + root.path() + "' -name '*.gz' -exec zgrep -lF '" + folder + "' {} +", &status);
+        EXPECT_TRUE(packed.empty()) << "found in:\n" << packed;
+    }
+}
+
+TEST_F(Unpacked, DesktopEntryValidatesAndStartsThePackagedCommand) {
+    const std::string entry = "/usr/share/applications/kelvarine.desktop";
+    int status = -1;
+    const std::string out = run("desktop-file-validate '" + path(entry) + "'", &status);
+    EXPECT_EQ(0, status) << out;
+    EXPECT_EQ("", out) << "desktop-file-validate has something to say";
+
+    const std::string text = read(entry);
+    std::smatch exec, icon;
+    ASSERT_TRUE(std::regex_search(text, exec, std::regex("\nExec=([^ \n]+)"))) << text;
+    EXPECT_TRUE(isExecutableFile(path(exec[1]))) << exec[1] << " is not a command in the package";
+    ASSERT_TRUE(std::regex_search(text, icon, std::regex("\nIcon=([^\n]+)"))) << text;
+    for (const char* size : {"48x48", "64x64", "128x128", "256x256"})
+        EXPECT_FALSE(read(std::string("/usr/share/icons/hicolor/") + size + "/apps/" + icon[1].str() + ".png").empty())
+            << "no " << size << " icon named " << icon[1];
+    EXPECT_NE(std::string::npos, text.find("\nCategories=Game;AdventureGame;\n")) << text;
+}
+
+// AppStream metadata validates, points at the desktop entry, and the version it
+// announces is the package's and the changelog's.
+TEST_F(Unpacked, AppStreamMetadataValidatesAndAgreesWithThePackage) {
+    const std::string metainfo = "/usr/share/metainfo/kelvarine.metainfo.xml";
+    int status = -1;
+    const std::string out = run("appstreamcli validate --no-net '" + path(metainfo) + "'", &status);
+    EXPECT_EQ(0, status) << out;
+    EXPECT_TRUE(complaints(out).empty()) << out;
+
+    const std::string text = read(metainfo);
+    std::smatch launchable, release;
+    ASSERT_TRUE(std::regex_search(text, launchable, std::regex("<launchable type=\"desktop-id\">([^<]+)<"))) << text;
+    EXPECT_FALSE(read("/usr/share/applications/" + launchable[1].str()).empty())
+        << launchable[1] << " is not in the package";
+    ASSERT_TRUE(std::regex_search(text, release, std::regex("<release version=\"([^\"]+)\""))) << text;
+    EXPECT_EQ(field("Version"), release[1].str());
+
+    const std::string changelog = run("zcat '" + path("/usr/share/doc/kelvarine/changelog.gz") + "'", &status);
+    ASSERT_EQ(0, status) << changelog;
+    EXPECT_EQ(0u, changelog.rfind("kelvarine (" + field("Version") + ") ", 0)) << changelog;
+}
+
+// The manual page renders without warnings and sends the player to the folder the
+// package really puts the game's files in.
+TEST_F(Unpacked, ManualPageRendersAndNamesTheAssetFolder) {
+    int status = -1;
+    const std::string page = path("/usr/share/man/man6/kelvarine.6.gz");
+    const std::string warnings = run("MANWIDTH=80 man --warnings -l '" + page + "' >/dev/null", &status);
+    EXPECT_EQ(0, status) << warnings;
+    EXPECT_EQ("", warnings);
+    const std::string text = e2e::shell("MANWIDTH=80 man -l '" + page + "' 2>/dev/null", &status);
+    ASSERT_EQ(0, status);
+    for (const char* section : {"\nCONTROLS\n", "\nFILES\n", "\nENVIRONMENT\n", "\nEXIT STATUS\n", "\nTROUBLESHOOTING\n"})
+        EXPECT_NE(std::string::npos, text.find(section)) << "no section" << section << text;
+    EXPECT_NE(std::string::npos, text.find("ALSOFT_DRIVERS=null")) << text;
+    const std::string assets = "/usr/share/games/kelvarine";
+    EXPECT_NE(std::string::npos, text.find(assets)) << text;
+    EXPECT_FALSE(read(assets + "/wood-1.tga").empty());
+}
+
+// The launcher from the unpacked package, started from a folder without assets on an
+// X server without window manager: the start-up lines, a drawn room, Escape quits.
+TEST_F(Unpacked, LauncherStartsTheGameFromAnUnrelatedFolder) {
+    std::unique_ptr<e2e::XServer> x = e2e::XServer::xvfb();
+    e2e::TempDir elsewhere;
+    GameOptions options;
+    options.program = path("/usr/games/kelvarine");
+    options.workDir = elsewhere.path();
+    options.soundDriver = "null";
+    Game game(*x, options);
+    const auto diagnostics = [&] { return "\n--- stdout ---\n" + game.out() + "--- stderr ---\n" + game.err(); };
+
+    ASSERT_TRUE(game.waitForWindow("Kelvarine", 20)) << diagnostics();
+    ASSERT_TRUE(game.waitForOutput("init - no errors after alGenSources\n", 20)) << diagnostics();
+    const std::string out = game.out();
+    EXPECT_EQ(e2e::kStartupLines, out.substr(0, std::string(e2e::kStartupLines).size())) << diagnostics();
+    Game::settle(500);
+    const e2e::RegionStats room = game.windowShot().stats();
+    EXPECT_GT(room.pixels, 1000L * 700);
+    EXPECT_GT(room.maxStddev(), 10.0) << "the window shows one flat colour: nothing drawn";
+
+    game.key("Escape");
+    EXPECT_EQ(0, game.waitExit(5)) << diagnostics();
+}
+
+}  // namespace
