@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "assets/openal_mac.h"
+#include "shell/screen.h"
 
 int x_angle = 0;
 float yrot = 0.0f;
@@ -121,7 +122,13 @@ static void toggleFullScreen()
         window_ypos = glutGet(GLUT_WINDOW_Y);
         window_xsize = glutGet(GLUT_WINDOW_WIDTH);
         window_ysize = glutGet(GLUT_WINDOW_HEIGHT);
-        glutFullScreen();
+        if (inGameMode()) {
+            fillGameMode();
+        } else {
+            glutFullScreen();
+        }
+    } else if (inGameMode()) {
+        placeGameModeWindow(window_xpos, window_ypos, window_xsize, window_ysize);
     } else {
         glutReshapeWindow(window_xsize, window_ysize);
         glutPositionWindow(window_xpos, window_ypos);

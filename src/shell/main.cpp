@@ -10,6 +10,7 @@
 #include "input/walk.h"
 #include "render/cursor.h"
 #include "shell/frame.h"
+#include "shell/screen.h"
 
 int main(int argc, char** argv)
 {
@@ -28,7 +29,12 @@ int main(int argc, char** argv)
     // the real callbacks below.
     glutDisplayFunc(displayBlank);
     glutGameModeString("1024x768:24@72");
-    glutEnterGameMode();
+    if (gameModeIsSafe()) {
+        glutEnterGameMode();
+        fitGameModeWindow();
+    } else {
+        glutFullScreen();  // the window manager fills the screen with the game's window
+    }
     glutSetCursor(GLUT_CURSOR_NONE);
 
     InitGL();

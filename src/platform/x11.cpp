@@ -1,0 +1,75 @@
+// X11 queries: the window manager's name.
+#include "platform/x11.h"
+
+#include <X11/Xatom.h>
+
+namespace {
+
+// The first value of a property, or 0 / "" when it is absent or of another type.
+Window windowProperty(Display* display, Window of, Atom name)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* value = nullptr;
+    Window result = 0;
+    if (XGetWindowProperty(display, of, name, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &value) ==
+            Success &&
+        type == XA_WINDOW && format == 32 && count == 1) {
+        result = *reinterpret_cast<Window*>(value);
+    }
+    if (value != nullptr) {
+        XFree(value);
+    }
+    return result;
+}
+
+std::string stringProperty(Display* display, Window of, Atom name, Atom wanted)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* value = nullptr;
+    std::string result;
+    if (XGetWindowProperty(display, of, name, 0, 256, False, wanted, &type, &format, &count, &after, &value) ==
+            Success &&
+        type == wanted && format == 8) {
+        result.assign(reinterpret_cast<const char*>(value), count);
+    }
+    if (value != nullptr) {
+        XFree(value);
+    }
+    return result;
+}
+
+// A window that a window manager that has gone away left named on the root
+// no longer exists; asking for its properties must not end the game.
+int ignoreBadWindow(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+}  // namespace
+
+std::string windowManagerName(Display* display)
+{
+    if (display == nullptr) {
+        return "";
+    }
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const Window wm = windowProperty(display, DefaultRootWindow(display), check);
+    if (wm == 0) {
+        return "";
+    }
+    XSync(display, False);
+    int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(ignoreBadWindow);
+    // The window must name itself too, or it is a stale leftover.
+    std::string name;
+    if (windowProperty(display, wm, check) == wm) {
+        name = stringProperty(display, wm, XInternAtom(display, "_NET_WM_NAME", False),
+                              XInternAtom(display, "UTF8_STRING", False));
+    }
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return name;
+}

@@ -1,0 +1,55 @@
+// Game mode, or the window manager's full screen where game mode is unsafe.
+#include "shell/screen.h"
+
+#include <GL/glut.h>
+#include <GL/glx.h>
+
+#include "platform/x11.h"
+
+bool gameModeIsSafe()
+{
+    return windowManagerName(glXGetCurrentDisplay()) != "Weston WM";
+}
+
+bool inGameMode()
+{
+    return glutGameModeGet(GLUT_GAME_MODE_ACTIVE) != 0;
+}
+
+// The video mode's size, or false when GLUT knows of none.
+static bool gameModeSize(int& width, int& height)
+{
+    width = glutGameModeGet(GLUT_GAME_MODE_WIDTH);
+    height = glutGameModeGet(GLUT_GAME_MODE_HEIGHT);
+    return inGameMode() && width > 0 && height > 0;
+}
+
+void fitGameModeWindow()
+{
+    int width, height;
+    if (gameModeSize(width, height)) {
+        // Queued like freeglut's own sizing of the window, which the main loop
+        // applies later and which would undo a change made here directly.
+        glutReshapeWindow(width, height);
+    }
+}
+
+void fillGameMode()
+{
+    int width, height;
+    if (gameModeSize(width, height)) {
+        placeGameModeWindow(0, 0, width, height);
+    }
+}
+
+void placeGameModeWindow(int x, int y, int width, int height)
+{
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    if (display == nullptr || drawable == None) {
+        return;
+    }
+    // GLUT draws straight into its X window, so the drawable is that window.
+    XMoveResizeWindow(display, drawable, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XFlush(display);
+}
