@@ -18,7 +18,7 @@ test=(
   xserver-xorg-core xserver-xorg-video-dummy
   clang libclang-rt-14-dev valgrind
   lintian desktop-file-utils appstream man-db
-  mesa-vulkan-drivers weston xwayland openbox wmctrl mesa-utils
+  mesa-vulkan-drivers weston xwayland openbox wmctrl mesa-utils libxxf86vm-dev
 )
 
 case "${1:-}" in

@@ -181,7 +181,7 @@ std::unique_ptr<XServer> XServer::xvfb(int width, int height) {
     return x;
 }
 
-std::unique_ptr<XServer> XServer::xorgDummy(std::string* why) {
+std::unique_ptr<XServer> XServer::xorgDummy(std::string* why, int width, int height) {
     if (!fs::exists("/usr/lib/xorg/modules/drivers/dummy_drv.so")) {
         *why = "the Xorg dummy video driver is not installed";
         return nullptr;
@@ -190,9 +190,30 @@ std::unique_ptr<XServer> XServer::xorgDummy(std::string* why) {
         *why = "Xorg on the dummy driver needs root here";
         return nullptr;
     }
+    // Desktop modes a larger monitor starts in; the game's own mode comes after it.
+    struct DesktopMode {
+        int width, height;
+        const char* modeline;
+    };
+    static const DesktopMode kDesktops[] = {
+        {1280, 1024, R"("1280x1024_60" 108.00 1280 1328 1440 1688 1024 1025 1028 1066)"},
+        {1920, 1080, R"("1920x1080_60" 148.50 1920 2008 2052 2200 1080 1084 1089 1125)"},
+    };
+    std::string desktopLine, desktopName;
+    if (width != 1024 || height != 768) {
+        for (const DesktopMode& d : kDesktops)
+            if (d.width == width && d.height == height) {
+                desktopLine = std::string("    Modeline ") + d.modeline + "\n";
+                desktopName = std::string(d.modeline).substr(0, std::string(d.modeline).find(' ')) + " ";
+            }
+        if (desktopLine.empty()) {
+            *why = "no modeline for a " + std::to_string(width) + "x" + std::to_string(height) + " desktop";
+            return nullptr;
+        }
+    }
     std::unique_ptr<XServer> x(new XServer);
-    // The dummy driver offers exactly the mode the game asks for, so GLUT's
-    // XF86VidMode switch succeeds.
+    // The dummy driver offers the mode the game asks for, so GLUT's XF86VidMode switch
+    // succeeds; a larger desktop comes first and is the one the server starts in.
     std::ofstream(x->dir_.file("xorg.conf")) << R"(Section "ServerFlags"
     Option "AutoAddDevices" "false"
 EndSection
@@ -200,7 +221,7 @@ Section "Monitor"
     Identifier "Monitor0"
     HorizSync 5.0 - 1000.0
     VertRefresh 5.0 - 200.0
-    Modeline "1024x768_72" 77.10 1024 1048 1184 1328 768 771 777 806
+)" << desktopLine << R"(    Modeline "1024x768_72" 77.10 1024 1048 1184 1328 768 771 777 806
 EndSection
 Section "Device"
     Identifier "Card0"
@@ -214,8 +235,8 @@ Section "Screen"
     DefaultDepth 24
     SubSection "Display"
         Depth 24
-        Modes "1024x768_72"
-        Virtual 1024 768
+        Modes )" << desktopName << R"("1024x768_72"
+        Virtual )" << width << " " << height << R"(
     EndSubSection
 EndSection
 )";
@@ -229,6 +250,55 @@ EndSection
         return nullptr;
     }
     return x;
+}
+
+std::unique_ptr<XServer> XServer::westonXwayland(std::string* why) {
+    for (const char* program : {"/usr/bin/weston", "/usr/bin/Xwayland"})
+        if (!fs::exists(program)) {
+            *why = std::string(program) + " is not installed";
+            return nullptr;
+        }
+    std::unique_ptr<XServer> x(new XServer);
+    x->host_ = xvfb(1280, 1024);
+    // weston wants a private runtime folder; mkdtemp makes it mode 700.
+    TempDir& dir = x->dir_;
+    const std::string log = dir.file("weston.log");
+    x->process_ = std::make_unique<Process>(
+        std::vector<std::string>{"/usr/bin/weston", "--backend=x11-backend.so", "--use-pixman", "--width=1280",
+                                 "--height=1024", "--xwayland", "--no-config", "--socket=wayland-kelvarine",
+                                 "--log=" + log},
+        environmentWith({{"DISPLAY", x->host_->display()}, {"XDG_RUNTIME_DIR", dir.path()}}), dir.path(),
+        dir.file("weston.out"), dir.file("weston.err"));
+    // weston names Xwayland's display in its log once it listens there; Xwayland itself
+    // starts when the first X client connects.
+    const std::string marker = "xserver listening on display ";
+    auto start = Clock::now();
+    while (secondsSince(start) < 20 && x->process_->running()) {
+        const std::string text = readFile(log);
+        auto at = text.find(marker);
+        if (at != std::string::npos && text.find('\n', at) != std::string::npos) {
+            std::istringstream(text.substr(at + marker.size())) >> x->display_;
+            return x;
+        }
+        sleepMs(50);
+    }
+    *why = "weston gave no Xwayland display: " + readFile(log).substr(0, 600) + readFile(dir.file("weston.err"));
+    return nullptr;
+}
+
+bool XServer::startWindowManager(const std::string& program, std::string* why) {
+    windowManager_ = std::make_unique<Process>(std::vector<std::string>{program},
+                                               environmentWith({{"DISPLAY", display_}}), dir_.path(),
+                                               dir_.file("wm.out"), dir_.file("wm.err"));
+    // A window manager announces itself with _NET_SUPPORTING_WM_CHECK on the root.
+    auto start = Clock::now();
+    while (secondsSince(start) < 15 && windowManager_->running()) {
+        if (capture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos)
+            return true;
+        sleepMs(50);
+    }
+    *why = program + " did not come up: " + readFile(dir_.file("wm.err")).substr(0, 400);
+    return false;
 }
 
 // Starts the server with -displayfd: it chooses a free display number itself and
@@ -272,7 +342,12 @@ bool XServer::start(std::vector<std::string> argv, double timeoutSeconds, std::s
     return true;
 }
 
-XServer::~XServer() { process_.reset(); }
+XServer::~XServer() {
+    // Clients first, then the server they draw on; weston before its host server.
+    windowManager_.reset();
+    process_.reset();
+    host_.reset();
+}
 
 int XServer::run(const std::string& command) const {
     int status = 0;
@@ -355,15 +430,26 @@ Image screenshot(const XServer& x) {
     TempDir dir;
     std::string ppm = dir.file("shot.ppm");
     int status = 0;
-    std::string msg = x.capture("import -window root -depth 8 " + quote("ppm:" + ppm) + " 2>&1", &status);
+    std::string msg = x.screen().capture("import -window root -depth 8 " + quote("ppm:" + ppm) + " 2>&1", &status);
     if (status != 0)
         throw std::runtime_error("screenshot failed: " + msg);
     return Image::readPpm(ppm);
 }
 
+Rect visibleArea(const XServer& x) {
+    int status = 0;
+    std::istringstream probe(x.capture("'" KELVARINE_VIDMODE_PROBE "' 2>/dev/null", &status));
+    Rect r;
+    char sep1 = 0, sep2 = 0, sep3 = 0;
+    if (status == 0 && probe >> r.width >> sep1 >> r.height >> sep2 >> r.x >> sep3 >> r.y)
+        return r;
+    Image whole = screenshot(x);
+    return {0, 0, whole.width, whole.height};
+}
+
 // --- The game ----------------------------------------------------------------
 
-Game::Game(const XServer& x, GameOptions options) : x_(x) {
+Game::Game(const XServer& x, GameOptions options) : x_(x), sampleRate_(options.sampleRate) {
     std::vector<std::pair<std::string, std::string>> env = {
         {"DISPLAY", x.display()},
         // Mesa's shader cache would otherwise land in the user's home and be shared.
@@ -376,6 +462,10 @@ Game::Game(const XServer& x, GameOptions options) : x_(x) {
         env.push_back({"ALSOFT_CONF", dir_.file("alsoft.conf")});
     }
     std::string preload = options.preload;
+    if (options.captureFrames) {
+        preload = std::string(KELVARINE_SWAP_COUNTER) + (preload.empty() ? "" : ":" + preload);
+        env.push_back({"KELVARINE_FRAME_REQUEST", dir_.file("frame-request")});
+    }
     if (options.logAlCalls) {
         preload = std::string(KELVARINE_AL_SHIM) + (preload.empty() ? "" : ":" + preload);
         env.push_back({"KELVARINE_AL_LOG", dir_.file("al.log")});
@@ -419,21 +509,24 @@ bool Game::waitForWindow(const std::string& title, double timeoutSeconds) {
                                           quote("^" + title + "$") + " 2>/dev/null"));
         ids >> windowId_;
     }
-    std::istringstream shellVars(x_.capture("xdotool getwindowgeometry --shell " + windowId_));
+    // xwininfo's absolute position: xdotool's adds a reparenting window manager's frame
+    // offset twice.
+    std::istringstream info(x_.capture("xwininfo -id " + windowId_ + " 2>/dev/null"));
     std::string line;
-    while (std::getline(shellVars, line)) {
-        auto eq = line.find('=');
-        if (eq == std::string::npos)
+    while (std::getline(info, line)) {
+        auto colon = line.find(':');
+        if (colon == std::string::npos)
             continue;
-        std::string name = line.substr(0, eq);
-        int value = std::atoi(line.c_str() + eq + 1);
-        if (name == "X")
+        std::string name = line.substr(0, colon);
+        name.erase(0, name.find_first_not_of(' '));
+        int value = std::atoi(line.c_str() + colon + 1);
+        if (name == "Absolute upper-left X")
             geometry_.x = value;
-        else if (name == "Y")
+        else if (name == "Absolute upper-left Y")
             geometry_.y = value;
-        else if (name == "WIDTH")
+        else if (name == "Width")
             geometry_.width = value;
-        else if (name == "HEIGHT")
+        else if (name == "Height")
             geometry_.height = value;
     }
     return true;
@@ -483,6 +576,26 @@ Image Game::windowShot() const {
         w.rgb.insert(w.rgb.end(), row, row + 3 * w.width);
     }
     return w;
+}
+
+Image Game::frameShot(double timeoutSeconds) const {
+    const std::string request = dir_.file("frame-request"), frame = request + ".ppm";
+    std::remove(frame.c_str());
+    std::ofstream(request) << "frame\n";
+    auto start = Clock::now();
+    while (!fs::exists(frame)) {
+        if (secondsSince(start) > timeoutSeconds)
+            return {};
+        sleepMs(20);
+    }
+    return Image::readPpm(frame);
+}
+
+double Game::recordedSeconds() const {
+    std::error_code ec;
+    const auto bytes = fs::file_size(wavFile(), ec);
+    // Mono 16-bit samples after a 44-byte header.
+    return ec || bytes <= 44 ? 0.0 : (bytes - 44) / 2.0 / sampleRate_;
 }
 
 double Game::rms(double startSeconds, double lengthSeconds) const {

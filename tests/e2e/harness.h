@@ -67,11 +67,25 @@ public:
     // Xvfb with one screen of the given size; the server picks a free display itself.
     static std::unique_ptr<XServer> xvfb(int width = 1024, int height = 768);
     // Xorg with the dummy video driver: the only server here on which GLUT game mode can
-    // change the video mode. Returns null and sets `why` if it cannot start.
-    static std::unique_ptr<XServer> xorgDummy(std::string* why);
+    // change the video mode. Its desktop is width x height; the game's 1024x768 72 Hz mode
+    // is always on offer. Returns null and sets `why` if it cannot start.
+    static std::unique_ptr<XServer> xorgDummy(std::string* why, int width = 1024, int height = 768);
+    // A Wayland desktop: weston 10 on its x11 back end, drawing into a 1280x1024 Xvfb,
+    // with Xwayland for X clients. display() is Xwayland's; screenshots show weston's
+    // output. Returns null and sets `why` if it cannot start.
+    static std::unique_ptr<XServer> westonXwayland(std::string* why);
     ~XServer();
 
+    // Starts a window manager (e.g. "openbox") on this server and waits until it has
+    // announced itself on the root window. False, with `why`, if it did not.
+    bool startWindowManager(const std::string& program, std::string* why);
+    // Whether the server (for weston: the compositor) is still running.
+    bool running() { return process_ && process_->running(); }
+
     const std::string& display() const { return display_; }
+    // The display whose root window shows what the player sees: weston's host server for
+    // a Wayland desktop, the server itself otherwise.
+    const XServer& screen() const { return host_ ? *host_ : *this; }
     // Runs a shell command with DISPLAY pointing at this server; returns its exit status.
     int run(const std::string& command) const;
     // Same, returning the command's standard output.
@@ -82,9 +96,12 @@ private:
     bool start(std::vector<std::string> argv, double timeoutSeconds, std::string* why);
 
     TempDir dir_;
+    std::unique_ptr<XServer> host_;  // weston's own X server, under the compositor
     std::unique_ptr<Process> process_;
+    std::unique_ptr<Process> windowManager_;
     std::string display_;
 };
+
 
 struct Rgb {
     int r = 0, g = 0, b = 0;
@@ -118,8 +135,13 @@ struct Image {
     static Image readPpm(const std::string& path);
 };
 
-// Whole-screen screenshot of a display.
+// Whole-screen screenshot of what the player sees on a display (for weston, its output).
 Image screenshot(const XServer& x);
+
+// The part of the screen the monitor shows: the current video mode and where its
+// viewport lies on the desktop (XF86VidMode), or the whole screen where the server has
+// no such extension.
+Rect visibleArea(const XServer& x);
 
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
@@ -138,6 +160,8 @@ struct GameOptions {
     int sampleRate = 22050;
     // Preloads the shim that logs every alSourcePlay/alSourceStop (see alCalls()).
     bool logAlCalls = false;
+    // Preloads the swap watcher, so frameShot() can read frames back inside the game.
+    bool captureFrames = false;
     // Further LD_PRELOAD objects, colon-separated.
     std::string preload;
     // NAME=VALUE pairs applied last, overriding everything above.
@@ -159,6 +183,8 @@ public:
     bool waitForWindow(const std::string& title, double timeoutSeconds);
     // Position of the remembered window's inside on the screen, and its size.
     Geometry windowGeometry() const;
+    // The remembered window's X id, as xdotool and xprop take it.
+    const std::string& windowId() const { return windowId_; }
     int waitExit(double timeoutSeconds) { return process_->wait(timeoutSeconds); }
     bool running() { return process_->running(); }
     // Process id of the game, e.g. to read its /proc/PID/status.
@@ -179,9 +205,16 @@ public:
 
     // Screenshot cut to the part of the game window on screen, in window coordinates.
     Image windowShot() const;
+    // The next frame the game shows, read back from its GL back buffer just before the
+    // swap (needs captureFrames): what the game drew, where a driver's picture does not
+    // reach the X server's screenshots (zink on Xvfb). Empty if none came in time.
+    Image frameShot(double timeoutSeconds) const;
     // RMS amplitude of the recorded sound over [start, start + length) seconds.
     double rms(double startSeconds, double lengthSeconds) const;
     std::string wavFile() const { return dir_.file("out.wav"); }
+    // How far the recording has got, in seconds of samples after the WAV header:
+    // OpenAL Soft writes it in real time.
+    double recordedSeconds() const;
     // Lines "play N" / "stop N" for each alSourcePlay / alSourceStop, in call order.
     std::vector<std::string> alCalls() const;
     const TempDir& dir() const { return dir_; }
@@ -190,6 +223,7 @@ private:
     void xdotool(const std::string& args) const;
 
     const XServer& x_;
+    int sampleRate_;
     TempDir dir_;
     std::string windowId_;
     Geometry geometry_;

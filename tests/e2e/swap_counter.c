@@ -4,8 +4,14 @@
  * monotonic clock), rewritten through a rename so a reader always sees a whole
  * line, at most ten times a second. With KELVARINE_EXIT_AT_FIRST_SWAP set, the
  * first swap is waited for at the X server, logged, and the process ends there:
- * that is the moment a start-up measurement stops its clock. */
+ * that is the moment a start-up measurement stops its clock.
+ *
+ * KELVARINE_FRAME_REQUEST names a file: when it exists at a swap, the frame about
+ * to be shown is read back from the back buffer into "<name>.ppm" (top row first,
+ * written through a rename) and the request is removed. Some drivers' pictures
+ * never reach the X server's screenshots; this reads what the game drew. */
 #define _GNU_SOURCE
+#include <GL/gl.h>
 #include <GL/glx.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -43,8 +49,42 @@ static void report(double now)
         rename(tmp, path);
 }
 
+static void save_frame(const char* request)
+{
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const int width = viewport[2], height = viewport[3];
+    char path[4096], tmp[4200];
+    if (width <= 0 || height <= 0 || snprintf(path, sizeof path, "%s.ppm", request) >= (int)sizeof path ||
+        snprintf(tmp, sizeof tmp, "%s.tmp", path) >= (int)sizeof tmp)
+        return;
+    unsigned char* pixels = malloc((size_t)width * height * 3);
+    if (!pixels)
+        return;
+    GLint alignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    FILE* out = fopen(tmp, "wb");
+    if (out) {
+        int ok = fprintf(out, "P6\n%d %d\n255\n", width, height) > 0;
+        for (int y = height - 1; y >= 0 && ok; --y)
+            ok = fwrite(pixels + (size_t)y * width * 3, 1, (size_t)width * 3, out) == (size_t)width * 3;
+        ok = fclose(out) == 0 && ok;
+        if (ok)
+            rename(tmp, path);
+    }
+    free(pixels);
+    unlink(request);
+}
+
 void glXSwapBuffers(Display* dpy, GLXDrawable drawable)
 {
+    const char* request = getenv("KELVARINE_FRAME_REQUEST");
+    if (request && *request && access(request, F_OK) == 0)
+        save_frame(request);
     static void (*real)(Display*, GLXDrawable);
     if (!real)
         real = (void (*)(Display*, GLXDrawable))dlsym(RTLD_NEXT, "glXSwapBuffers");

@@ -157,13 +157,6 @@ void damage(const std::string& path, Damage d) {
     writeBytes(path, bytes);
 }
 
-// Seconds of sound in a 16-bit mono recording, from its length on disk.
-double recordedSeconds(const Game& game) {
-    std::error_code ec;
-    const auto bytes = std::filesystem::file_size(game.wavFile(), ec);
-    return ec || bytes <= 44 ? 0.0 : (bytes - 44) / 2.0 / GameOptions().sampleRate;
-}
-
 struct DamageCase {
     const char* file;
     Damage damage;
@@ -222,11 +215,11 @@ TEST_P(DamagedAsset, StartsNamesTheFileKeepsDrawingAndQuits) {
     // before and after the walk marks the walk.
     double walkStart = 0, walkEnd = 0;
     if (!image) {
-        walkStart = recordedSeconds(game);
+        walkStart = game.recordedSeconds();
         game.keyDown("Up");
         Game::settle(700);
         game.keyUp("Up");
-        walkEnd = recordedSeconds(game);
+        walkEnd = game.recordedSeconds();
     }
 
     game.key("Escape");

@@ -230,13 +230,7 @@ protected:
     // Console output written since `mark`, a length of out() taken earlier.
     std::string outputSince(size_t mark) const { return game->out().substr(mark); }
 
-    // How far the recording has got, in seconds: OpenAL Soft writes it in real time.
-    double recordedSeconds() const {
-        struct stat st {};
-        if (stat(game->wavFile().c_str(), &st) != 0)
-            return 0;
-        return static_cast<double>(st.st_size) / (2.0 * kSampleRate);
-    }
+    double recordedSeconds() const { return game->recordedSeconds(); }
 
     void waitForRecording(double seconds) const {
         ASSERT_TRUE(waitUntil([&] { return recordedSeconds() > seconds; }, kOutputTimeout))

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "first_view.h"
 #include "harness.h"
 
 using e2e::Game;
@@ -18,6 +19,7 @@ using e2e::Image;
 using e2e::Rect;
 using e2e::RegionStats;
 using e2e::XServer;
+using namespace e2e;
 
 namespace {
 
@@ -28,53 +30,9 @@ constexpr double kWindowTimeout = 20;
 // second, so this only matters on a badly loaded machine.
 constexpr double kShowTimeout = 5;
 
-// --- Where things must appear --------------------------------------------------
-//
-// The camera at start: eye at (0, 0.5, 3) looking along -z, no rotation, a 45 degree
-// vertical field of view at aspect 4:3 over the whole 1024 x 768 window. A world point
-// (x, y, z) at depth d = 3 - z lands at window pixel
-//   column 512 + 512 * (f / aspect) * x / d,   row 384 - 384 * f * (y - 0.5) / d,
-// with f = 1 / tan(22.5 degrees) and rows counted from the top, as in a screenshot.
-struct Pixel {
-    double x, y;
-};
-
-Pixel project(double x, double y, double z) {
-    const double f = 1.0 / std::tan(22.5 * M_PI / 180.0);
-    const double aspect = double(kWidth) / kHeight;
-    const double d = 3.0 - z;
-    return {kWidth / 2.0 * (1 + f / aspect * x / d), kHeight / 2.0 * (1 - f * (y - 0.5) / d)};
-}
-
-// The rectangle between two projected corners, cut to the window and shrunk by `margin`
-// pixels on every side, so that edges a pixel off and texture filtering at the borders
-// do not matter, while a surface drawn in the wrong place still misses the rectangle.
-Rect between(Pixel a, Pixel b, int margin) {
-    int x0 = std::max(0, int(std::ceil(std::min(a.x, b.x)))) + margin;
-    int y0 = std::max(0, int(std::ceil(std::min(a.y, b.y)))) + margin;
-    int x1 = std::min(kWidth, int(std::floor(std::max(a.x, b.x)))) - margin;
-    int y1 = std::min(kHeight, int(std::floor(std::max(a.y, b.y)))) - margin;
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
-Rect grow(const Rect& r, int by) { return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }
 Rect shrink(const Rect& r, int by) { return grow(r, -by); }
 
 bool inside(const Rect& r, int x, int y) { return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height; }
-
-std::string str(const Rect& r) {
-    std::ostringstream s;
-    s << "[" << r.x << "," << r.y << " " << r.width << "x" << r.height << "]";
-    return s.str();
-}
-
-// The sphere: radius 0.1 at x 0, z 0.5, its centre between heights 0.495 and 0.755. Its
-// outline is a little wider than the radius projected at its centre, hence the margin.
-Rect sphereBox() {
-    const int margin = 6;
-    Pixel top = project(-0.1, 0.755 + 0.1, 0.5), bottom = project(0.1, 0.495 - 0.1, 0.5);
-    return grow(between(top, bottom, 0), margin);
-}
 
 // The verb cursor after a passive move to window pixel (x, y): its lower-left corner at
 // (x * 0.0009799849, (768 - y) * 0.0013) in the overlay's 0..1 box, 0.05 of the window
@@ -135,26 +93,6 @@ Difference compare(const Image& a, const Image& b, const Rect& area, const std::
 
 const Rect kWholeWindow{0, 0, kWidth, kHeight};
 
-// --- Recognising the three textures --------------------------------------------
-
-double luminance(const RegionStats& s) { return 0.299 * s.mean[0] + 0.587 * s.mean[1] + 0.114 * s.mean[2]; }
-// Spread between the strongest and the weakest channel: near 0 for grey.
-double chroma(const RegionStats& s) {
-    return *std::max_element(s.mean, s.mean + 3) - *std::min_element(s.mean, s.mean + 3);
-}
-bool warm(const RegionStats& s) { return s.mean[0] > s.mean[1] && s.mean[1] > s.mean[2]; }
-
-std::string describe(const RegionStats& s) {
-    char text[160];
-    std::snprintf(text, sizeof text, "mean (%.0f, %.0f, %.0f), stddev %.1f, luminance %.0f, chroma %.0f", s.mean[0],
-                  s.mean[1], s.mean[2], s.maxStddev(), luminance(s), chroma(s));
-    return text;
-}
-
-// An untextured surface is one flat lit colour (stddev below 1 under this light); every
-// image of the game has grain, planks or tile joints well above this.
-constexpr double kTexturedStddev = 4;
-
 // --- Running the game -------------------------------------------------------------
 
 std::string diagnostics(const Game& game) {
@@ -213,44 +151,6 @@ protected:
     std::unique_ptr<Game> game;
 };
 
-// --- The room -------------------------------------------------------------------
-
-enum class Surface { Ceiling, Floor, Wall };
-
-struct Region {
-    const char* name;
-    Rect area;
-    Surface surface;
-};
-
-// Regions of the first view, each well inside one surface. Between them they pin the
-// layout: a mirrored camera puts the block (and its wall colour) where the right-hand
-// ceiling region is, an upside-down one swaps the floor and ceiling bands.
-std::vector<Region> firstViewRegions() {
-    const int m = 12;
-    // The platform top (y 0.25) and the block's top (y 1) seen at the block face (z 1)
-    // and at the back wall (z -1).
-    Pixel blockTopFront = project(-0.5, 1, 1), blockFloorFront = project(-0.5, 0, 1);
-    Pixel backTopAtBlock = project(-0.5, 1, -1);
-    Pixel backPlatformRight = project(2.5, 0.25, -1);
-    Rect sphere = sphereBox();
-    return {
-        // Everything above the top edge of the block front is ceiling.
-        {"ceiling band", between({0, 0}, {kWidth, blockTopFront.y}, m), Surface::Ceiling},
-        // Right of the block, between its top and the back wall's top: ceiling again.
-        {"ceiling right of the block", between({backTopAtBlock.x + 40, blockTopFront.y}, {kWidth, backTopAtBlock.y}, m),
-         Surface::Ceiling},
-        {"block front", between(project(-2.5, 1, 1), blockFloorFront, m), Surface::Wall},
-        // The back wall right of the sphere, from the ceiling down to the platform top.
-        {"back wall", between({double(sphere.x + sphere.width), backTopAtBlock.y}, backPlatformRight, m),
-         Surface::Wall},
-        {"platform front", between(project(-0.5, 0.25, 1), project(2.5, 0, 1), m), Surface::Wall},
-        // Below the bottom edge of the block and platform fronts only floor shows. The
-        // lower right corner is left to the cursor of the README picture.
-        {"floor band", between({0, blockFloorFront.y}, {kWidth * 0.8, kHeight}, m), Surface::Floor},
-    };
-}
-
 // The README picture's cursor: the eye over the floor in the lower right.
 constexpr int kReadmeCursorX = 880, kReadmeCursorY = 700;
 
@@ -264,38 +164,9 @@ TEST_F(Scene, FirstViewShowsRoomLayoutAndItsThreeTextures) {
     EXPECT_TRUE(shot.savePng(std::string(KELVARINE_SCREENSHOT_DIR) + "/first-view.png"));
 
     Rect cursor = cursorSquare(kReadmeCursorX, kReadmeCursorY);
-    RegionStats wall{}, floor{};
-    for (const Region& r : firstViewRegions()) {
-        ASSERT_GT(r.area.width, 40) << r.name << " " << str(r.area);
-        ASSERT_GT(r.area.height, 40) << r.name << " " << str(r.area);
+    for (const Region& r : firstViewRegions())
         ASSERT_FALSE(overlap(r.area, cursor)) << r.name << " " << str(r.area) << " overlaps the cursor";
-        RegionStats s = shot.stats(r.area);
-        SCOPED_TRACE(std::string(r.name) + " " + str(r.area) + ": " + describe(s));
-        EXPECT_GT(s.maxStddev(), kTexturedStddev) << "untextured";
-        switch (r.surface) {
-        case Surface::Ceiling:
-            // Off-white tiles: bright and nearly grey.
-            EXPECT_GT(luminance(s), 120);
-            EXPECT_LT(chroma(s), 25);
-            break;
-        case Surface::Floor:
-            floor = s;
-            EXPECT_TRUE(warm(s));
-            EXPECT_GT(chroma(s), 50);
-            break;
-        case Surface::Wall:
-            if (wall.pixels == 0)
-                wall = s;
-            EXPECT_TRUE(warm(s));
-            EXPECT_GT(chroma(s), 25);
-            EXPECT_LT(luminance(s), 100);
-            // All wall regions show the same planks under nearly the same light.
-            EXPECT_NEAR(luminance(wall), luminance(s), 15);
-            break;
-        }
-    }
-    // The floor boards are the lighter brown: a floor drawn with the wall image fails here.
-    EXPECT_GT(luminance(floor), luminance(wall) + 25) << "floor " << describe(floor) << "; wall " << describe(wall);
+    EXPECT_EQ("", firstViewFaults(shot));
 }
 
 // --- The sphere ------------------------------------------------------------------

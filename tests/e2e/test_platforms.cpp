@@ -1,0 +1,393 @@
+// End-to-end smoke runs on the desktops players have: other Mesa drivers, game mode on
+// desktops larger than the mode, a window manager, a Wayland desktop through Xwayland.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "first_view.h"
+#include "harness.h"
+
+using namespace e2e;
+
+namespace {
+
+// softpipe draws a few frames a second: every wait is on a condition, with room for it.
+constexpr double kStartTimeout = 60;
+constexpr double kInputTimeout = 30;
+constexpr double kExitTimeout = 10;
+constexpr int kSampleRate = 22050;
+// The sphere's sound records at about 0.06 RMS, silence at about 0.00002.
+constexpr double kAudible = 0.005;
+
+// The five lines of the first step forward from the start.
+const char kFirstStep[] =
+    "i: 0 D0: -3 D1: -2.95\n"
+    "i: 1 D0: 3 D1: 2.95\n"
+    "UP ego Position: x: 0 y: 0 z: 2.95\n"
+    "xpos: 0 zpos: 2.95\n"
+    "\n";
+
+// Where the README's picture puts the pointer: the verb cursor lies over the lower right
+// of the floor, away from every region the first-view check reads.
+constexpr int kCursorX = 880, kCursorY = 700;
+
+bool waitUntil(const std::function<bool()>& done, double timeoutSeconds) {
+    auto start = std::chrono::steady_clock::now();
+    while (!done()) {
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > timeoutSeconds)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+std::string diagnostics(const Game& game) {
+    return "\n--- stdout ---\n" + game.out() + "--- stderr ---\n" + game.err();
+}
+
+bool sameGeometry(const Geometry& g, const Rect& r) {
+    return g.x == r.x && g.y == r.y && g.width == r.width && g.height == r.height;
+}
+
+std::string str(const Geometry& g) { return str(Rect{g.x, g.y, g.width, g.height}); }
+
+enum class Kind { Xvfb, XorgDummy, XorgDummyOpenbox, Openbox, Weston };
+
+struct Desktop {
+    const char* name;
+    Kind kind;
+    int width, height;  // the desktop's size (weston's output is always 1280x1024)
+    const char* driver;  // GALLIUM_DRIVER, or "" for Mesa's default (llvmpipe)
+};
+
+std::ostream& operator<<(std::ostream& os, const Desktop& d) { return os << d.name; }
+
+// Brings up the desktop, or says why not. A server whose programs are installed and
+// that still does not start is a failure; one whose programs are missing is a skip.
+std::unique_ptr<XServer> bringUp(const Desktop& d, std::string* why, bool* missing) {
+    *missing = false;
+    switch (d.kind) {
+    case Kind::Xvfb:
+        return XServer::xvfb(d.width, d.height);
+    case Kind::XorgDummy: {
+        auto x = XServer::xorgDummy(why, d.width, d.height);
+        *missing = !x && (geteuid() != 0 || access("/usr/lib/xorg/modules/drivers/dummy_drv.so", R_OK) != 0);
+        return x;
+    }
+    case Kind::XorgDummyOpenbox:
+    case Kind::Openbox: {
+        *missing = access("/usr/bin/openbox", X_OK) != 0;
+        if (*missing) {
+            *why = "openbox is not installed";
+            return nullptr;
+        }
+        auto x = d.kind == Kind::Openbox ? XServer::xvfb(d.width, d.height) : XServer::xorgDummy(why, d.width, d.height);
+        if (!x) {
+            *missing = geteuid() != 0 || access("/usr/lib/xorg/modules/drivers/dummy_drv.so", R_OK) != 0;
+            return nullptr;
+        }
+        return x->startWindowManager("/usr/bin/openbox", why) ? std::move(x) : nullptr;
+    }
+    case Kind::Weston: {
+        auto x = XServer::westonXwayland(why);
+        *missing = !x && (access("/usr/bin/weston", X_OK) != 0 || access("/usr/bin/Xwayland", X_OK) != 0);
+        return x;
+    }
+    }
+    return nullptr;
+}
+
+class WherePlayersAre : public ::testing::TestWithParam<Desktop> {
+protected:
+    void SetUp() override {
+        std::string why;
+        bool missing = false;
+        x = bringUp(GetParam(), &why, &missing);
+        if (!x && missing)
+            GTEST_SKIP() << GetParam().name << " cannot be brought up here: " << why;
+        ASSERT_TRUE(x) << GetParam().name << " did not come up: " << why;
+    }
+
+    bool gameMode() const { return GetParam().kind == Kind::XorgDummy || GetParam().kind == Kind::XorgDummyOpenbox; }
+
+    GameOptions options() const {
+        GameOptions o;
+        o.sampleRate = kSampleRate;
+        o.logAlCalls = true;
+        const std::string driver = GetParam().driver;
+        if (!driver.empty())
+            o.env.push_back({"GALLIUM_DRIVER", driver});
+        if (driver == "zink") {
+            // zink's picture does not reach Xvfb's screenshots: frames are read in the game.
+            o.captureFrames = true;
+            o.env.push_back({"LIBGL_ALWAYS_SOFTWARE", "1"});
+            o.env.push_back({"XDG_RUNTIME_DIR", runtime.path()});
+        }
+        return o;
+    }
+
+    // What the player sees of the game's window, in window coordinates: the monitor's
+    // part of the screen in game mode, the window on screen otherwise.
+    Image view(const Game& game) const {
+        if (std::string(GetParam().driver) == "zink")
+            return game.frameShot(kInputTimeout);
+        Image shot = game.windowShot();
+        if (!gameMode())
+            return shot;
+        // Only what the monitor shows counts: cut the shot to the video mode's viewport.
+        const Rect seen = visibleArea(*x);
+        Image cut;
+        for (int y = std::max(seen.y, shot.top); y < std::min(seen.y + seen.height, shot.top + shot.height); ++y)
+            for (int xx = std::max(seen.x, shot.left); xx < std::min(seen.x + seen.width, shot.left + shot.width);
+                 ++xx) {
+                const Rgb p = shot.at(xx, y);
+                cut.rgb.insert(cut.rgb.end(), {static_cast<unsigned char>(p.r), static_cast<unsigned char>(p.g),
+                                               static_cast<unsigned char>(p.b)});
+            }
+        cut.left = std::max(seen.x, shot.left);
+        cut.top = std::max(seen.y, shot.top);
+        cut.width = std::min(seen.x + seen.width, shot.left + shot.width) - cut.left;
+        cut.height = std::min(seen.y + seen.height, shot.top + shot.height) - cut.top;
+        return cut;
+    }
+
+    // The window the game draws in must settle where this desktop puts it.
+    Rect expectedWindow() const {
+        switch (GetParam().kind) {
+        case Kind::XorgDummy:
+        case Kind::XorgDummyOpenbox:
+            return {0, 0, 1024, 768};  // exactly the game's video mode
+        case Kind::Weston:
+            return {0, 0, 1280, 1024};  // full screen through the window manager
+        default:
+            return {0, 0, 1024, 768};  // windowed where game mode is impossible
+        }
+    }
+
+    // freeglut names its game-mode window itself.
+    std::string windowTitle() const { return gameMode() ? "FREEGLUT" : "Kelvarine"; }
+
+    // Waits until the game's window has this geometry; a managed window's place is the
+    // window manager's, so there only its size counts.
+    bool windowBecomes(Game& game, const Rect& want, bool sizeOnly) const {
+        return waitUntil(
+            [&] {
+                game.waitForWindow(windowTitle(), 1);
+                const Geometry g = game.windowGeometry();
+                return sizeOnly ? g.width == want.width && g.height == want.height : sameGeometry(g, want);
+            },
+            kInputTimeout);
+    }
+
+    TempDir runtime;
+    std::unique_ptr<XServer> x;
+};
+
+TEST_P(WherePlayersAre, StartsDrawsWalksPicksSoundsAndQuitsCleanly) {
+    const Desktop& desktop = GetParam();
+    Game game(*x, options());
+    const std::string title = windowTitle();
+    ASSERT_TRUE(game.waitForWindow(title, kStartTimeout)) << diagnostics(game);
+    ASSERT_TRUE(game.waitForOutput(kStartupLines, kStartTimeout)) << diagnostics(game);
+    EXPECT_EQ(kStartupLines, game.out().substr(0, std::string(kStartupLines).size())) << diagnostics(game);
+
+    // Only game mode and weston's full screen fix the window's place; elsewhere the
+    // window sits where the server or its window manager puts it.
+    const Rect want = expectedWindow();
+    const bool managed = !gameMode() && desktop.kind != Kind::Weston;
+    ASSERT_TRUE(windowBecomes(game, want, managed))
+        << "window " << str(game.windowGeometry()) << ", wanted " << str(want) << diagnostics(game);
+    if (gameMode()) {
+        const Rect seen = visibleArea(*x);
+        EXPECT_EQ(str(Rect{0, 0, 1024, 768}), str(seen)) << "the monitor does not show the game's mode";
+    }
+
+    // The room, whole, in what the player sees.
+    game.mouseMove(kCursorX, kCursorY);
+    const int width = want.width, height = want.height;
+    std::string faults;
+    Image shot;
+    const bool drawn = waitUntil(
+        [&] {
+            shot = view(game);
+            faults = firstViewFaults(shot, width, height);
+            return faults.empty();
+        },
+        kStartTimeout);
+    if (!drawn && shot.width > 0)
+        shot.savePng(std::string(::testing::TempDir()) + "/kelvarine-" + desktop.name + ".png");
+    ASSERT_TRUE(drawn) << faults << diagnostics(game);
+
+    // One step forward prints its five lines.
+    size_t mark = game.out().size();
+    game.key("Up");
+    ASSERT_TRUE(waitUntil([&] { return game.out().size() >= mark + sizeof kFirstStep - 1; }, kInputTimeout))
+        << diagnostics(game);
+    EXPECT_EQ(kFirstStep, game.out().substr(mark, sizeof kFirstStep - 1)) << diagnostics(game);
+
+    // Tab three times from LOOK reaches DO.
+    mark = game.out().size();
+    for (int i = 0; i < 3; ++i)
+        game.key("Tab");
+    ASSERT_TRUE(waitUntil([&] { return game.out().find("Cursor_type: 0\n", mark) != std::string::npos; },
+                          kInputTimeout))
+        << diagnostics(game);
+    EXPECT_EQ("Cursor_type: 2\nCursor_type: 3\nCursor_type: 0\n", game.out().substr(mark)) << diagnostics(game);
+
+    // A left click on the sphere starts its sound. It bobs a quarter unit, so a click at
+    // the middle of its bounce hits it most of the time; a miss lands on the back wall,
+    // which changes nothing, and the click is tried again.
+    const double f = 1.0 / std::tan(22.5 * M_PI / 180.0);
+    const double depth = 2.95 - 0.5;
+    const int sphereX = width / 2, sphereY = int(std::lround(height / 2.0 * (1 - f * 0.125 / depth)));
+    game.mouseMove(sphereX, sphereY);
+    // The step played and stopped the footsteps: "play F", "stop F".
+    const size_t before = game.alCalls().size();
+    bool started = false;
+    for (int tries = 0; tries < 10 && !started; ++tries) {
+        game.click(1);
+        started = waitUntil([&] { return game.alCalls().size() > before; },
+                            desktop.driver == std::string("softpipe") ? 5 : 1);
+    }
+    ASSERT_TRUE(started) << "ten clicks at the sphere's column made no sound call" << diagnostics(game);
+    const std::vector<std::string> calls = game.alCalls();
+    ASSERT_EQ(before + 1, calls.size());
+    ASSERT_EQ(2u, before) << "the step did not play and stop the footsteps";
+    EXPECT_EQ("play ", calls.back().substr(0, 5));
+    EXPECT_NE(calls[0], calls.back()) << "the click played the footsteps' source";
+    const double played = game.recordedSeconds();
+    ASSERT_TRUE(waitUntil([&] { return game.recordedSeconds() > played + 1.2; }, kInputTimeout))
+        << "the recording stopped at " << game.recordedSeconds() << " s";
+    const double level = game.rms(played + 0.2, 0.8);
+    EXPECT_GT(level, kAudible) << "the sphere's sound is not in the recording";
+
+    game.key("Escape");
+    EXPECT_EQ(0, game.waitExit(kExitTimeout)) << diagnostics(game);
+    EXPECT_EQ("", unexpectedStderr(game.err())) << diagnostics(game);
+    EXPECT_TRUE(wavHeaderComplete(game.wavFile())) << "the sound device was left open";
+    if (desktop.kind == Kind::Weston) {
+        EXPECT_TRUE(x->running()) << "the compositor did not survive the game";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, WherePlayersAre,
+    ::testing::Values(Desktop{"XvfbLlvmpipe", Kind::Xvfb, 1024, 768, ""},
+                      Desktop{"XvfbSoftpipe", Kind::Xvfb, 1024, 768, "softpipe"},
+                      Desktop{"XvfbZink", Kind::Xvfb, 1024, 768, "zink"},
+                      Desktop{"XorgGameMode1024x768", Kind::XorgDummy, 1024, 768, ""},
+                      Desktop{"XorgGameModeOn1280x1024", Kind::XorgDummy, 1280, 1024, ""},
+                      Desktop{"XorgGameModeOn1920x1080", Kind::XorgDummy, 1920, 1080, ""},
+                      Desktop{"Openbox1600x1200", Kind::Openbox, 1600, 1200, ""},
+                      Desktop{"WestonXwayland", Kind::Weston, 1280, 1024, ""}),
+    [](const ::testing::TestParamInfo<Desktop>& info) { return std::string(info.param.name); });
+
+// A strip along each edge of the picture: black there means the picture does not fill
+// its window. Gives the edges that are black, "" when none is.
+std::string blackEdges(const Image& shot) {
+    const int w = 4;
+    const struct {
+        const char* name;
+        Rect strip;
+    } edges[] = {{"top", {shot.left, shot.top, shot.width, w}},
+                 {"bottom", {shot.left, shot.top + shot.height - w, shot.width, w}},
+                 {"left", {shot.left, shot.top, w, shot.height}},
+                 {"right", {shot.left + shot.width - w, shot.top, w, shot.height}}};
+    std::string black;
+    for (const auto& e : edges)
+        if (luminance(shot.stats(e.strip)) < 20)
+            black += std::string(black.empty() ? "" : ", ") + e.name;
+    return black;
+}
+
+// F1 leaves full screen for an 800x600 window at (20, 20) (its frame there, under a window
+// manager) and F1 again fills the screen, with the picture filling the window each time.
+class FullScreenKey : public WherePlayersAre {
+protected:
+    // The window manager's frame around the game's window: left and top extents.
+    void frameExtents(const Game& game, int* left, int* top) const {
+        *left = *top = 0;
+        const std::string prop = x->capture("xprop -id " + game.windowId() + " _NET_FRAME_EXTENTS 2>/dev/null");
+        const auto eq = prop.find('=');
+        if (eq != std::string::npos)
+            std::sscanf(prop.c_str() + eq + 1, " %d , %*d , %d", left, top);
+    }
+
+    // Waits until the player sees the whole first view in a window of `size`.
+    void expectWholeView(const Game& game, const Rect& size, const char* when) const {
+        std::string faults;
+        Image shot;
+        const bool whole = waitUntil(
+            [&] {
+                shot = view(game);
+                faults = firstViewFaults(shot, size.width, size.height);
+                const std::string black = blackEdges(shot);
+                if (!black.empty())
+                    faults += "black along the " + black + " edge\n";
+                return faults.empty();
+            },
+            kInputTimeout);
+        if (!whole && shot.width > 0)
+            shot.savePng(std::string(::testing::TempDir()) + "/kelvarine-f1-" + GetParam().name + ".png");
+        EXPECT_TRUE(whole) << when << ":\n" << faults;
+    }
+};
+
+TEST_P(FullScreenKey, F1GivesAn800x600WindowAndF1AgainTheWholeScreen) {
+    GameOptions o = options();
+    o.soundDriver = "null";
+    Game game(*x, o);
+    ASSERT_TRUE(game.waitForWindow(windowTitle(), kStartTimeout)) << diagnostics(game);
+    const Rect full = GetParam().kind == Kind::Openbox ? Rect{0, 0, GetParam().width, GetParam().height}
+                                                       : expectedWindow();
+    const bool managed = GetParam().kind == Kind::Openbox;
+    ASSERT_TRUE(windowBecomes(game, expectedWindow(), managed)) << "at start: " << str(game.windowGeometry());
+    game.mouseMove(kCursorX, kCursorY);
+    expectWholeView(game, expectedWindow(), "at start");
+
+    game.key("F1");
+    ASSERT_TRUE(windowBecomes(game, {20, 20, 800, 600}, managed))
+        << "after F1: " << str(game.windowGeometry()) << diagnostics(game);
+    int left = 0, top = 0;
+    frameExtents(game, &left, &top);
+    const Geometry g = game.windowGeometry();
+    EXPECT_EQ(str(Rect{20, 20, 800, 600}), str(Rect{g.x - left, g.y - top, g.width, g.height}))
+        << "the window's frame is not at (20, 20)";
+    game.mouseMove(kCursorX * 800 / 1024, kCursorY * 600 / 768);
+    expectWholeView(game, {0, 0, 800, 600}, "after F1");
+
+    game.key("F1");
+    ASSERT_TRUE(windowBecomes(game, full, false)) << "after F1 again: " << str(game.windowGeometry())
+                                                  << ", wanted " << str(full) << diagnostics(game);
+    game.mouseMove(kCursorX * full.width / 1024, kCursorY * full.height / 768);
+    expectWholeView(game, full, "after F1 again");
+
+    // A step keeps the whole picture in the whole screen.
+    const size_t mark = game.out().size();
+    game.key("Up");
+    ASSERT_TRUE(waitUntil([&] { return game.out().find("zpos: 2.95", mark) != std::string::npos; }, kInputTimeout))
+        << diagnostics(game);
+    Game::settle(300);
+    game.waitForWindow(windowTitle(), 1);
+    EXPECT_EQ(str(full), str(game.windowGeometry())) << "a step moved the window";
+    EXPECT_EQ("", blackEdges(view(game))) << "after a step the picture no longer fills the screen";
+
+    game.key("Escape");
+    EXPECT_EQ(0, game.waitExit(kExitTimeout)) << diagnostics(game);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, FullScreenKey,
+    ::testing::Values(Desktop{"XorgGameMode1024x768", Kind::XorgDummy, 1024, 768, ""},
+                      Desktop{"XorgGameModeOn1280x1024", Kind::XorgDummy, 1280, 1024, ""},
+                      Desktop{"XorgGameModeUnderOpenbox", Kind::XorgDummyOpenbox, 1024, 768, ""},
+                      Desktop{"Openbox1600x1200", Kind::Openbox, 1600, 1200, ""}),
+    [](const ::testing::TestParamInfo<Desktop>& info) { return std::string(info.param.name); });
+
+}  // namespace
