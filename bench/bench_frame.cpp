@@ -22,7 +22,10 @@
 
 #include "assets/LoadGLTextures.h"
 #include "input/keyboard.h"
-#include "input/mouse.h"
+#include "world/window.h"
+#include "render/picking.h"
+#include "world/sphere.h"
+#include "input/pointer.h"
 #include "render/cursor.h"
 #include "render/scene.h"
 #include "shell/frame.h"

@@ -1,5 +1,6 @@
 // Benchmark for LoadTGA against stb_image and against a bare read of the same file.
 #include "assets/LoadTGA.h"
+#include "assets/asset_files.h"
 
 #include <benchmark/benchmark.h>
 
@@ -152,8 +153,7 @@ int main(int argc, char** argv) {
         if (f == nullptr || std::fseek(f, 12, SEEK_SET) != 0 || std::fwrite(size, 1, 4, f) != 4) return 1;
         std::fclose(f);
     }
-    for (const char* name : {"do_alpha32.tga", "eye_alpha.tga", "talk_alpha32.tga", "wood-1.tga",
-                             "hardwoodfloor32.tga", "ceiling.tga"}) {
+    for (const char* name : kImageFiles) {
         const std::string path = std::string(KELVARINE_ASSET_DIR) + "/" + name;
         if (FileSize(path) > 0) inputs.push_back({name, path});
         else std::fprintf(stderr, "note: %s not found, skipped\n", path.c_str());

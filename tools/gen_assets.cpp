@@ -22,6 +22,8 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include "assets/asset_files.h"
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -628,14 +630,15 @@ int main(int argc, char** argv) {
   }
   auto at = [&](const char* name) { return (dir / name).string(); };
   const Image wall = makeWoodWall(), floor = makeHardwoodFloor();
-  const bool ok = writeTga(at("do_alpha32.tga"), makeHandIcon(), 32) &&
-                  writeTga(at("eye_alpha.tga"), makeEyeIcon(), 32) &&
-                  writeTga(at("talk_alpha32.tga"), makeTalkIcon(), 32) &&
-                  writeTga(at("wood-1.tga"), wall, 24) &&
-                  writeTga(at("hardwoodfloor32.tga"), floor, 32) &&
-                  writeTga(at("ceiling.tga"), makeCeiling(), 24) &&
-                  writeWav(at("Footsteps.wav"), makeFootsteps()) &&
-                  writeWav(at("a.wav"), makeHum());
+  const bool ok =
+      writeTga(at(kImageFiles[kTexCursorDo]), makeHandIcon(), 32) &&
+      writeTga(at(kImageFiles[kTexCursorLook]), makeEyeIcon(), 32) &&
+      writeTga(at(kImageFiles[kTexCursorTalk]), makeTalkIcon(), 32) &&
+      writeTga(at(kImageFiles[kTexWalls]), wall, 24) &&
+      writeTga(at(kImageFiles[kTexFloor]), floor, 32) &&
+      writeTga(at(kImageFiles[kTexCeiling]), makeCeiling(), 24) &&
+      writeWav(at(kFootstepsFile), makeFootsteps()) &&
+      writeWav(at(kSphereSoundFile), makeHum());
   if (!ok) {
     std::fprintf(stderr, "gen_assets: failed writing into %s\n", argv[1]);
     return 1;

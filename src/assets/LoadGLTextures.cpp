@@ -8,11 +8,6 @@
 GLuint texture[32] = {};
 TGAImageRec* textures[32] = {};
 
-const char* const kTextureFiles[kTextureCount] = {
-    "do_alpha32.tga", "eye_alpha.tga",       "talk_alpha32.tga",
-    "wood-1.tga",     "hardwoodfloor32.tga", "ceiling.tga",
-};
-
 GLenum textureFormat(GLuint bpp)
 {
     return bpp == 24 ? GL_RGB : GL_RGBA;
@@ -31,7 +26,7 @@ void LoadGLTextures(GLuint* tex)
     // so that a leak check at exit does not count them as lost.
     TGAImageRec* local_tex[kTextureCount];
     for (int i = 0; i < kTextureCount; ++i) {
-        local_tex[i] = LoadTGA(kTextureFiles[i]);
+        local_tex[i] = LoadTGA(kImageFiles[i]);
         textures[i] = local_tex[i];
     }
 

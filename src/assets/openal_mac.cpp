@@ -1,6 +1,8 @@
 // openal_init: the two sounds the game plays, set up once before the first frame.
 #include "assets/openal_mac.h"
 
+#include "assets/asset_files.h"
+
 #include <AL/alut.h>
 
 #include <cstdio>
@@ -20,9 +22,6 @@ ALenum format = 0;
 ALvoid* data = nullptr;
 ALsizei size = 0;
 ALsizei freq = 0;
-
-const char* const kFootstepsFile = "Footsteps.wav";
-const char* const kSphereSoundFile = "a.wav";
 
 // Loads one WAV file into `into`. The out-values are cleared first, so a
 // failed load can never hand the previous file's released samples on. A file

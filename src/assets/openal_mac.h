@@ -18,10 +18,6 @@ extern ALvoid* data;
 extern ALsizei size;
 extern ALsizei freq;
 
-// Sound files, relative to the working directory.
-extern const char* const kFootstepsFile;
-extern const char* const kSphereSoundFile;
-
 // Places the listener, fills both buffers and makes both looping sources.
 // Ends the process with status 1 if the buffers cannot be made, 2 if the
 // sources cannot. A sound file that does not load leaves its buffer empty

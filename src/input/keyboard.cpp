@@ -6,11 +6,9 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "input/verb.h"
-#include "input/walk.h"
-#include "shell/frame.h"
-
-int is_light_on = 1;
+#include "world/player.h"
+#include "world/verb.h"
+#include "world/window.h"
 
 KeyCommand commandForKey(unsigned char key)
 {
@@ -36,12 +34,6 @@ KeyCommand commandForKey(unsigned char key)
     default:
         return kKeyNone;
     }
-}
-
-int toggleLightSwitch()
-{
-    is_light_on = is_light_on == 1 ? 0 : 1;
-    return is_light_on;
 }
 
 void keyboard(unsigned char key, int, int)

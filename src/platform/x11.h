@@ -9,3 +9,13 @@
 // that the root's _NET_SUPPORTING_WM_CHECK names), or "" when there is none
 // or `display` is null.
 std::string windowManagerName(Display* display);
+
+// Makes a held key arrive as repeated presses and one release, instead of X's
+// release-and-press pairs, so a held walking key keeps its footsteps playing.
+// On a server that cannot do this, isRepeatRelease tells a walking key's
+// release while the key is still down. Needs the game's GL context current.
+void useDetectableKeyRepeat();
+// Whether a release of the up or down arrow (GLUT key codes) is only the first
+// half of an auto-repeat: on a server without detectable auto-repeat the key
+// is then still down, or the repeat's press is already waiting.
+bool isRepeatRelease(int key);

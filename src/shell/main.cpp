@@ -5,12 +5,14 @@
 #include <cstdio>
 
 #include "assets/openal_mac.h"
+#include "input/buttons.h"
 #include "input/keyboard.h"
-#include "input/mouse.h"
-#include "input/walk.h"
-#include "render/cursor.h"
+#include "input/pointer.h"
+#include "input/special_keys.h"
+#include "platform/screen.h"
+#include "platform/x11.h"
 #include "shell/frame.h"
-#include "shell/screen.h"
+#include "world/window.h"
 
 int main(int argc, char** argv)
 {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "assets/LoadTGA.h"
+#include "assets/asset_files.h"
 
 // stb_image decodes the icons: a PNG reader independent of the writer's own checks.
 #define STB_IMAGE_IMPLEMENTATION
@@ -27,10 +28,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kImages[] = {"do_alpha32.tga", "eye_alpha.tga",       "talk_alpha32.tga",
-                               "wood-1.tga",     "hardwoodfloor32.tga", "ceiling.tga"};
-const char* const kCursorImages[] = {"do_alpha32.tga", "eye_alpha.tga", "talk_alpha32.tga"};
-const char* const kSounds[] = {"Footsteps.wav", "a.wav"};
+const char* const kCursorImages[] = {kImageFiles[kTexCursorDo], kImageFiles[kTexCursorLook],
+                                     kImageFiles[kTexCursorTalk]};
 const int kIconSizes[] = {48, 64, 128, 256};
 
 // Where the hicolor theme looks for the icon at one size, below a theme folder.
@@ -55,7 +54,7 @@ std::uint32_t le(const std::string& b, std::size_t at, int n) {
 
 TEST(GeneratedImages, LoadAsPowerOfTwoTexturesStoredBottomUpAtBothDepths) {
     int depths[2] = {0, 0};  // 24-bit, 32-bit
-    for (const char* name : kImages) {
+    for (const char* name : kImageFiles) {
         SCOPED_TRACE(name);
         const std::string bytes = readFile(asset(name));
         ASSERT_GE(bytes.size(), 18u);
@@ -125,7 +124,7 @@ Pcm readPcm(const fs::path& path) {
 // Both sounds loop. A click is a jump from the last sample back to the first
 // that is larger than anything the sound does inside itself.
 TEST(GeneratedSounds, ArePcmAndLoopWithoutAClickAtTheSeam) {
-    for (const char* name : kSounds) {
+    for (const char* name : kSoundFiles) {
         SCOPED_TRACE(name);
         const Pcm pcm = readPcm(asset(name));
         EXPECT_EQ(1, pcm.format);
@@ -142,7 +141,7 @@ TEST(GeneratedSounds, ArePcmAndLoopWithoutAClickAtTheSeam) {
         EXPECT_LE(std::abs(s.front() - s.back()), largestStep) << "the loop seam clicks";
     }
     // The steps fade out before the end and start after a pause, so the seam is silent.
-    const Pcm steps = readPcm(asset("Footsteps.wav"));
+    const Pcm steps = readPcm(asset(kFootstepsFile));
     EXPECT_EQ(0, steps.samples.front());
     EXPECT_EQ(0, steps.samples.back());
 }
@@ -156,8 +155,8 @@ TEST(GeneratedAssets, TwoRunsOfTheGeneratorWriteTheSameBytes) {
                                     " " + (root / run / "icons").string();
         ASSERT_EQ(0, std::system(command.c_str())) << command;
     }
-    std::vector<const char*> files(std::begin(kImages), std::end(kImages));
-    files.insert(files.end(), std::begin(kSounds), std::end(kSounds));
+    std::vector<const char*> files(std::begin(kImageFiles), std::end(kImageFiles));
+    files.insert(files.end(), std::begin(kSoundFiles), std::end(kSoundFiles));
     for (const char* name : files) {
         SCOPED_TRACE(name);
         const std::string built = readFile(asset(name));

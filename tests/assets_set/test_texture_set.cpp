@@ -45,16 +45,4 @@ INSTANTIATE_TEST_SUITE_P(Widths, UploadAlignment,
                                            AlignmentCase{24, 65535, 1}, AlignmentCase{32, 1, 4},
                                            AlignmentCase{32, 3, 4}, AlignmentCase{32, 65535, 4}));
 
-// The generator writes these names and the scene and cursor bind by slot, so a
-// swapped entry would put the floor on the ceiling or a wrong verb on the cursor.
-TEST(TextureFiles, EachSlotReadsItsOwnImage)
-{
-    EXPECT_STREQ("do_alpha32.tga", kTextureFiles[kTexCursorDo]);
-    EXPECT_STREQ("eye_alpha.tga", kTextureFiles[kTexCursorLook]);
-    EXPECT_STREQ("talk_alpha32.tga", kTextureFiles[kTexCursorTalk]);
-    EXPECT_STREQ("wood-1.tga", kTextureFiles[kTexWalls]);
-    EXPECT_STREQ("hardwoodfloor32.tga", kTextureFiles[kTexFloor]);
-    EXPECT_STREQ("ceiling.tga", kTextureFiles[kTexCeiling]);
-}
-
 }  // namespace

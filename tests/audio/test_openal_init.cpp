@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/asset_files.h"
 #include "assets/openal_mac.h"
 
 namespace fs = std::filesystem;

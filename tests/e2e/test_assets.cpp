@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/asset_files.h"
 #include "harness.h"
 
 using e2e::Game;
@@ -18,10 +19,7 @@ using e2e::XServer;
 
 namespace {
 
-// Image files in texture slot order, then the two sounds.
-const char* const kImageFiles[] = {"do_alpha32.tga", "eye_alpha.tga",       "talk_alpha32.tga",
-                                   "wood-1.tga",     "hardwoodfloor32.tga", "ceiling.tga"};
-constexpr int kSlots = 6;
+constexpr int kSlots = kTextureCount;
 
 const char* const kSoundLines[] = {"init() - No errors yet.\n", "init - no errors after alGenSources\n"};
 const std::string kLastStartupLine = kSoundLines[1];
@@ -231,7 +229,7 @@ TEST_P(DamagedAsset, StartsNamesTheFileKeepsDrawingAndQuits) {
     if (!image) {
         ASSERT_GT(walkEnd - walkStart, 0.3) << "the recording did not grow during the walk";
         const double rms = game.rms(walkStart, walkEnd - walkStart);
-        if (std::string(c.file) == "Footsteps.wav") {
+        if (std::string(c.file) == kFootstepsFile) {
             EXPECT_LT(rms, 0.001) << "the empty footsteps buffer made a sound: RMS " << rms;
         } else {
             EXPECT_GT(rms, 0.005) << "footsteps are not heard although Footsteps.wav is intact: RMS " << rms;
@@ -246,7 +244,7 @@ std::vector<DamageCase> damageCases() {
     for (int i = 0; i < kSlots; ++i)
         for (Damage d : {Damage::Missing, Damage::Empty, Damage::Truncated, otherKinds[i % 3]})
             cases.push_back({kImageFiles[i], d});
-    for (const char* sound : {"Footsteps.wav", "a.wav"})
+    for (const char* sound : kSoundFiles)
         for (Damage d : {Damage::Missing, Damage::Empty, Damage::Truncated, Damage::Text})
             cases.push_back({sound, d});
     return cases;
@@ -303,9 +301,9 @@ TEST(CeilingTexture, GeneratedMissingAndOddWidthImagesShowAsTheyShould) {
     e2e::RegionStats band[kRuns];
     for (int run = 0; run < kRuns; ++run) {
         if (run == kMissing)
-            std::filesystem::remove(dir.file("ceiling.tga"));
+            std::filesystem::remove(dir.file(kImageFiles[kTexCeiling]));
         if (run == kOddWidth)
-            writeBytes(dir.file("ceiling.tga"), oddWidthTga(200, 40, 40));
+            writeBytes(dir.file(kImageFiles[kTexCeiling]), oddWidthTga(200, 40, 40));
         Game game(*x, options);
         ASSERT_TRUE(game.waitForWindow("Kelvarine", kStartTimeout)) << diagnostics(game);
         ASSERT_TRUE(game.waitForOutput(kLastStartupLine, kStartTimeout)) << diagnostics(game);

@@ -4,8 +4,9 @@
 #include <map>
 
 #include "input/keyboard.h"
-#include "input/mouse.h"
-#include "input/verb.h"
+#include "world/window.h"
+#include "render/picking.h"
+#include "world/verb.h"
 #include "support/capture_stdout.h"
 
 namespace {

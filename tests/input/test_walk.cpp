@@ -3,7 +3,8 @@
 
 #include <string>
 
-#include "input/walk.h"
+#include "world/player.h"
+#include "world/window.h"
 #include "support/capture_stdout.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/asset_files.h"
 #include "harness.h"
 
 using e2e::Game;
@@ -104,17 +105,9 @@ protected:
 };
 
 TEST_F(Unpacked, HoldsExactlyTheGameFilesInDebiansPlaces) {
-    const std::set<std::string> expected = {
+    std::set<std::string> expected = {
         "/usr/games/kelvarine",
         "/usr/libexec/kelvarine/kelvarine",
-        "/usr/share/games/kelvarine/Footsteps.wav",
-        "/usr/share/games/kelvarine/a.wav",
-        "/usr/share/games/kelvarine/ceiling.tga",
-        "/usr/share/games/kelvarine/do_alpha32.tga",
-        "/usr/share/games/kelvarine/eye_alpha.tga",
-        "/usr/share/games/kelvarine/hardwoodfloor32.tga",
-        "/usr/share/games/kelvarine/talk_alpha32.tga",
-        "/usr/share/games/kelvarine/wood-1.tga",
         "/usr/share/applications/kelvarine.desktop",
         "/usr/share/icons/hicolor/48x48/apps/kelvarine.png",
         "/usr/share/icons/hicolor/64x64/apps/kelvarine.png",
@@ -125,6 +118,9 @@ TEST_F(Unpacked, HoldsExactlyTheGameFilesInDebiansPlaces) {
         "/usr/share/doc/kelvarine/copyright",
         "/usr/share/doc/kelvarine/changelog.gz",
     };
+    // Every image and sound the game reads, in the games' data folder.
+    for (const char* file : kImageFiles) expected.insert(std::string("/usr/share/games/kelvarine/") + file);
+    for (const char* file : kSoundFiles) expected.insert(std::string("/usr/share/games/kelvarine/") + file);
     int status = -1;
     const std::string listing = run("cd '" + root.path() + "' && find . ! -type d", &status);
     ASSERT_EQ(0, status) << listing;
@@ -206,7 +202,7 @@ TEST_F(Unpacked, ManualPageRendersAndNamesTheAssetFolder) {
     EXPECT_NE(std::string::npos, text.find("ALSOFT_DRIVERS=null")) << text;
     const std::string assets = "/usr/share/games/kelvarine";
     EXPECT_NE(std::string::npos, text.find(assets)) << text;
-    EXPECT_FALSE(read(assets + "/wood-1.tga").empty());
+    EXPECT_FALSE(read(assets + "/" + kImageFiles[kTexWalls]).empty());
 }
 
 // The launcher from the unpacked package, started from a folder without assets on an

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "assets/LoadGLTextures.h"
-#include "input/verb.h"
+#include "world/verb.h"
+#include "input/pointer.h"
 #include "render/cursor.h"
+#include "world/pointer.h"
 #include "support/capture_stdout.h"
 
 namespace {

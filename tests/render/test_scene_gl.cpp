@@ -6,6 +6,7 @@
 #include <GL/freeglut.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -13,10 +14,13 @@
 #include "assets/LoadGLTextures.h"
 #include "assets/LoadTGA.h"
 #include "harness.h"
-#include "input/mouse.h"
-#include "input/verb.h"
-#include "input/walk.h"
+#include "render/picking.h"
+#include "world/sphere.h"
+#include "world/verb.h"
+#include "world/player.h"
+#include "world/window.h"
 #include "render/cursor.h"
+#include "world/pointer.h"
 #include "render/scene.h"
 #include "shell/frame.h"
 
@@ -522,11 +526,12 @@ TEST_F(SceneGl, ReshapeToZeroHeightKeepsAFiniteProjection)
 }
 
 // What start-up's texture set leaves in GL: six distinct names, each holding
-// its decoded image at full size, RGB for 24-bit images and RGBA for 32-bit.
+// its own file's image at full size, texel for texel, RGB for 24-bit images
+// and RGBA for 32-bit.
 TEST_F(SceneGl, TextureSlotsHoldTheirDecodedImages)
 {
     for (int i = 0; i < kTextureCount; ++i) {
-        SCOPED_TRACE(std::string("slot ") + std::to_string(i) + " " + kTextureFiles[i]);
+        SCOPED_TRACE(std::string("slot ") + std::to_string(i) + " " + kImageFiles[i]);
         ASSERT_NE(texture[i], 0u);
         EXPECT_TRUE(glIsTexture(texture[i]));
         for (int k = 0; k < i; ++k) {
@@ -543,6 +548,18 @@ TEST_F(SceneGl, TextureSlotsHoldTheirDecodedImages)
         EXPECT_EQ(width, static_cast<GLint>(image->sizeX));
         EXPECT_EQ(height, static_cast<GLint>(image->sizeY));
         EXPECT_EQ(format, image->bpp == 24 ? GL_RGB : GL_RGBA);
+
+        // The slot's own file, decoded afresh: an image uploaded into another
+        // slot's texture differs here even where the sizes agree.
+        TGAImageRec* own = LoadTGA(kImageFiles[i]);
+        ASSERT_NE(own, nullptr);
+        const size_t bytes = static_cast<size_t>(own->sizeX) * own->sizeY * (own->bpp / 8);
+        std::vector<unsigned char> texels(bytes);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, own->bpp == 24 ? GL_RGB : GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        EXPECT_TRUE(std::equal(texels.begin(), texels.end(), own->data)) << "the texture is not this file's image";
+        FreeTGA(own);
     }
     for (int i = kTextureCount; i < 32; ++i) {
         EXPECT_EQ(texture[i], 0u) << "slot " << i;

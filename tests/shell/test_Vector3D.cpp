@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "shell/Vector3D.h"
+#include "world/Vector3D.h"
 #include "support/capture_stdout.h"
 
 namespace {

@@ -6,12 +6,15 @@
 #include <ctime>
 
 #include "input/keyboard.h"
-#include "input/verb.h"
-#include "input/walk.h"
+#include "world/window.h"
+#include "world/verb.h"
+#include "world/player.h"
+#include "world/window.h"
 #include "render/cursor.h"
+#include "world/pointer.h"
 #include "render/scene.h"
 #include "shell/frame.h"
-#include "shell/get_random.h"
+#include "world/get_random.h"
 
 namespace {
 

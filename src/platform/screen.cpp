@@ -1,10 +1,11 @@
-// Game mode, or the window manager's full screen where game mode is unsafe.
-#include "shell/screen.h"
+// Full screen: game mode or the window manager's, the game-mode window's size, and F1.
+#include "platform/screen.h"
 
 #include <GL/glut.h>
 #include <GL/glx.h>
 
 #include "platform/x11.h"
+#include "world/window.h"
 
 bool gameModeIsSafe()
 {
@@ -52,4 +53,26 @@ void placeGameModeWindow(int x, int y, int width, int height)
     // GLUT draws straight into its X window, so the drawable is that window.
     XMoveResizeWindow(display, drawable, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
     XFlush(display);
+}
+
+void toggleFullScreen()
+{
+    fullscreen = fullscreen == 0 ? 1 : 0;
+    if (fullscreen == 1) {
+        window_xpos = glutGet(GLUT_WINDOW_X);
+        window_ypos = glutGet(GLUT_WINDOW_Y);
+        window_xsize = glutGet(GLUT_WINDOW_WIDTH);
+        window_ysize = glutGet(GLUT_WINDOW_HEIGHT);
+        if (inGameMode()) {
+            fillGameMode();
+        } else {
+            glutFullScreen();
+        }
+    } else if (inGameMode()) {
+        placeGameModeWindow(window_xpos, window_ypos, window_xsize, window_ysize);
+    } else {
+        glutReshapeWindow(window_xsize, window_ysize);
+        glutPositionWindow(window_xpos, window_ypos);
+    }
+    glutPostRedisplay();
 }

@@ -1,5 +1,5 @@
 // Vector3D: every product and sum is rounded to single precision before the next.
-#include "shell/Vector3D.h"
+#include "world/Vector3D.h"
 
 #include <cmath>
 #include <iostream>

@@ -1,5 +1,5 @@
 // Verb cycle shared by the keyboard and the mouse.
-#include "input/verb.h"
+#include "world/verb.h"
 
 #include <iostream>
 

@@ -1,5 +1,5 @@
 // get_random: rand() reduced to an inclusive range; seeds on first use.
-#include "shell/get_random.h"
+#include "world/get_random.h"
 
 #include <cstdlib>
 #include <ctime>

@@ -1,5 +1,5 @@
-// Full screen: GLUT game mode where the desktop can take it, and a game-mode
-// window that covers exactly the video mode the monitor shows.
+// Full screen: GLUT game mode where the desktop can take it, a game-mode
+// window that covers exactly the video mode the monitor shows, and F1.
 #pragma once
 
 // Whether GLUT game mode may be asked for on this display. Not under weston's
@@ -24,3 +24,8 @@ void placeGameModeWindow(int x, int y, int width, int height);
 // While the game runs (F1): the game-mode window over the whole video mode
 // again. Does nothing outside game mode.
 void fillGameMode();
+
+// F1: leaves full screen for the saved window (800x600 at (20, 20) at first),
+// or goes back to full screen, saving the window's place and size first. In
+// game mode the game-mode window itself is moved and resized.
+void toggleFullScreen();

@@ -1,19 +1,10 @@
-// Picking and the mouse buttons.
-#include "input/mouse.h"
+// Picking: the scene drawn once more in selection mode around the pointer.
+#include "render/picking.h"
 
-#include <AL/al.h>
 #include <GL/glu.h>
-#include <GL/glut.h>
 
-#include <iostream>
-
-#include "assets/openal_mac.h"
-#include "input/verb.h"
 #include "render/scene.h"
-#include "shell/frame.h"
-
-int objectID = 0;
-int isSphereNoisy = 0;
+#include "world/window.h"
 
 // Room for eight hit records of four words; the scene makes at most two.
 constexpr int kSelectBufferSize = 32;
@@ -67,26 +58,4 @@ int retrieveObjectID(int x, int y)
     glMatrixMode(GL_MODELVIEW);
 
     return nearestHit(selectBuffer, objectsFound);
-}
-
-void processMouse(int button, int state, int x, int y)
-{
-    if (button == GLUT_LEFT_BUTTON && state == GLUT_DOWN) {
-        objectID = retrieveObjectID(x, y);
-        if (objectID == kNameSphere && cursor_type == DO) {
-            if (isSphereNoisy == 0) {
-                alSourcePlay(source[1]);
-                isSphereNoisy = 1;
-            } else if (isSphereNoisy == 1) {
-                alSourceStop(source[1]);
-                isSphereNoisy = 0;
-            }
-        }
-        glutPostRedisplay();
-    } else if (button == GLUT_MIDDLE_BUTTON) {
-        std::cout << "Middle button" << std::endl;
-    } else if (button == GLUT_RIGHT_BUTTON && state == GLUT_DOWN) {
-        advanceVerb();
-        glutPostRedisplay();
-    }
 }

@@ -1,0 +1,80 @@
+// Special keys: walking, turning, tilting, the room tint and full screen.
+#include "input/special_keys.h"
+
+#include <AL/al.h>
+#include <GL/glut.h>
+
+#include "assets/openal_mac.h"
+#include "platform/screen.h"
+#include "platform/x11.h"
+#include "world/player.h"
+#include "world/sounds.h"
+#include "world/window.h"
+
+static void walk(bool forward)
+{
+    const bool taken = stepPlayer(forward);
+    if (footstepsAfterStep(taken, isDirectionalKeyDown) == SoundChange::Start) {
+        alSourcePlay(source[0]);
+        isDirectionalKeyDown = 1;
+    }
+    glutPostRedisplay();
+}
+
+void specialKeys(int key, int, int)
+{
+    switch (key) {
+    case GLUT_KEY_F1:
+        toggleFullScreen();
+        break;
+    case GLUT_KEY_F3:
+        toggleRoomTint();  // the idle loop's next frame shows it
+        break;
+    case GLUT_KEY_LEFT:
+        turnPlayer(2.0f);
+        glutPostRedisplay();
+        break;
+    case GLUT_KEY_RIGHT:
+        turnPlayer(-2.0f);
+        glutPostRedisplay();
+        break;
+    case GLUT_KEY_UP:
+        walk(true);
+        break;
+    case GLUT_KEY_DOWN:
+        walk(false);
+        break;
+    case GLUT_KEY_PAGE_UP:
+        tiltView(-5);
+        glutPostRedisplay();
+        break;
+    case GLUT_KEY_PAGE_DOWN:
+        tiltView(5);
+        glutPostRedisplay();
+        break;
+    default:
+        break;
+    }
+}
+
+void specialKeysUp(int key, int, int)
+{
+    switch (key) {
+    case GLUT_KEY_UP:
+    case GLUT_KEY_DOWN:
+        // A release while the key is still held is half of an auto-repeat:
+        // the footsteps go on with the repeated steps.
+        if (footstepsAfterRelease(isRepeatRelease(key)) == SoundChange::Stop) {
+            alSourceStop(source[0]);
+            isDirectionalKeyDown = 0;
+            glutPostRedisplay();
+        }
+        break;
+    case GLUT_KEY_LEFT:
+    case GLUT_KEY_RIGHT:
+        glutPostRedisplay();
+        break;
+    default:
+        break;
+    }
+}

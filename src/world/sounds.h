@@ -1,0 +1,19 @@
+// When the two looping sounds start and stop: the footsteps and the sphere's hum.
+#pragma once
+
+#include "world/verb.h"
+
+// What an event does to one looping sound.
+enum class SoundChange { Keep, Start, Stop };
+
+// A walking key's press: the footsteps start with an accepted step while they
+// are silent (`isDirectionalKeyDown` 0); a refused step or one taken while
+// they play leaves them as they are.
+SoundChange footstepsAfterStep(bool stepTaken, int isDirectionalKeyDown);
+// A walking key's release stops the footsteps, unless the key is in fact
+// still held (the release half of an auto-repeat).
+SoundChange footstepsAfterRelease(bool keyStillHeld);
+// A left press that picked `name` with `verb`: DO on the sphere starts its
+// hum while silent (`isSphereNoisy` 0) and stops it while it plays (1);
+// anything else changes nothing.
+SoundChange sphereSoundAfterPick(int name, cursor_types verb, int isSphereNoisy);

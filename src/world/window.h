@@ -1,0 +1,44 @@
+// The window, the light and the display switches: set at start-up or by one key each.
+#pragma once
+
+#include <GL/gl.h>
+
+// ---- Fixed: the window the game asks for ----
+constexpr int kWindowWidth = 1024;  // requested window width, pixels
+constexpr int kWindowHeight = 768;  // requested window height, pixels
+
+// ---- Written by main (shell/main.cpp); the quit keys (input/keyboard.cpp) destroy it ----
+extern int window;  // id from glutCreateWindow
+
+// ---- Constant over the run; handed to OpenGL by InitGL (shell/frame.cpp) ----
+constexpr float l1z_pos = 3.5f;   // light 1 sits this far behind the eye
+extern GLfloat specular[4];       // material specular colour
+extern GLfloat shininess[1];      // material shininess
+extern GLfloat LightAmbient[4];   // light 1 ambient colour
+extern GLfloat LightDiffuse[4];   // light 1 diffuse colour
+extern GLfloat LightPosition[4];  // light 1 position in eye space (w = 1: a point light)
+
+// ---- Written by the L key (input/keyboard.cpp) through toggleLightSwitch ----
+extern int is_light_on;  // 1 while OpenGL lighting is enabled
+
+// ---- Written by the F3 key (input/special_keys.cpp) through toggleRoomTint; read by the scene ----
+extern int lights_on;  // 0 room drawn white; otherwise in the sphere's colour
+
+// ---- Written by F1 (platform/screen.cpp, toggleFullScreen) ----
+extern int fullscreen;                  // 1 while the window is to be full screen
+extern int window_xpos, window_ypos;    // windowed position, restored when leaving full screen
+extern int window_xsize, window_ysize;  // windowed size, restored likewise
+
+// ---- Reserved: part of the world state, read and written by nothing yet ----
+extern int light1_on;
+extern int directional_key;
+extern float cursor_z;
+extern float x_camera;
+extern float z_camera;
+extern int y_angle;
+extern GLfloat xrot, xspeed, yspeed, walkbias, walkbiasangle, lookupdown;
+
+// Flips is_light_on (any value but 1 counts as off); returns the new value.
+int toggleLightSwitch();
+// Flips lights_on between 0 and 1.
+void toggleRoomTint();
