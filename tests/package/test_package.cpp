@@ -68,9 +68,18 @@ TEST(Package, DependsOnTheLibrariesTheGameLinksAndNothingElse) {
     const std::string depends = field("Depends");
     for (const char* library : {"libglut3.12 (>= ", "libopenal1 (>= ", "libalut0 (>= ", "libc6 (>= ", "libx11-6"})
         EXPECT_NE(std::string::npos, depends.find(library)) << library << " missing from: " << depends;
-    for (const char* tool : {"g++", "gcc", "cmake", "ninja", "gtest", "benchmark", "xvfb", "xdotool", "valgrind",
-                             "clang", "-dev", "lintian"})
-        EXPECT_EQ(std::string::npos, depends.find(tool)) << tool << " in: " << depends;
+    // Package names, alternatives included: "libglu1-mesa | libglu1" gives both.
+    std::set<std::string> names;
+    const std::regex name(R"((?:^|[,|])\s*([a-z0-9][a-z0-9+.-]*))");
+    for (auto it = std::sregex_iterator(depends.begin(), depends.end(), name); it != std::sregex_iterator(); ++it)
+        names.insert((*it)[1]);
+    ASSERT_FALSE(names.empty()) << depends;
+    for (const std::string& package : names) {
+        EXPECT_TRUE(package.size() < 4 || package.compare(package.size() - 4, 4, "-dev") != 0) << package;
+        for (const char* tool : {"g++", "gcc", "clang", "cmake", "ninja-build", "googletest", "xvfb", "xdotool",
+                                 "valgrind", "lintian", "imagemagick", "sox"})
+            EXPECT_NE(tool, package) << "a build or test tool in: " << depends;
+    }
 }
 
 // The same sources packaged in a folder far from the first give the same files, byte
