@@ -1,10 +1,14 @@
 // End-to-end harness: runs the real game under its own X server and drives it like a player.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "support/read_file.h"
 
 namespace e2e {
 
@@ -186,6 +190,8 @@ public:
     // The remembered window's X id, as xdotool and xprop take it.
     const std::string& windowId() const { return windowId_; }
     int waitExit(double timeoutSeconds) { return process_->wait(timeoutSeconds); }
+    // Exit status if the game has ended, kStillRunning if not; does not wait.
+    int status() const { return process_->wait(0); }
     bool running() { return process_->running(); }
     // Process id of the game, e.g. to read its /proc/PID/status.
     int pid() const { return process_->pid(); }
@@ -237,11 +243,16 @@ void copyAssets(const std::string& dir);
 // but freeglut's notice that the display has no mode to switch to.
 std::string unexpectedStderr(const std::string& err);
 
-// Whether a WAV file's header was finished: its RIFF and data chunk lengths agree
-// with the file's size, as they do once the recording device has been closed.
-bool wavHeaderComplete(const std::string& path);
+using support::readFile;
 
-// Reads a whole file; empty if it does not exist.
-std::string readFile(const std::string& path);
+// For a failure message: whether the game still runs or how it ended, then the last
+// 20000 characters of its stdout and of its stderr (a soak writes megabytes).
+std::string diagnostics(const Game& game);
+
+// How often `what` occurs in `text`, overlapping occurrences included.
+size_t occurrences(const std::string& text, const std::string& what);
+
+// Asks `done` every 20 ms until it holds (true) or `timeoutSeconds` have passed (false).
+bool waitUntil(const std::function<bool()>& done, double timeoutSeconds);
 
 }  // namespace e2e

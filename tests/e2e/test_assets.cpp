@@ -33,12 +33,6 @@ constexpr double kDrawnStddev = 10;
 
 bool isImage(const std::string& file) { return file.size() > 4 && file.substr(file.size() - 4) == ".tga"; }
 
-std::string diagnostics(Game& game) {
-    const int status = game.waitExit(0);
-    return (status == e2e::kStillRunning ? "\n(running)" : "\n(exited with status " + std::to_string(status) + ")") +
-           "\n--- stdout ---\n" + game.out() + "--- stderr ---\n" + game.err();
-}
-
 // Shots the window until the room is drawn: a fresh game compiles its shaders before
 // the first frame, which takes a while on a loaded machine. Returns the last shot.
 e2e::Image waitForScene(const Game& game, double timeoutSeconds) {

@@ -20,8 +20,10 @@
 using e2e::Game;
 using e2e::GameOptions;
 using e2e::Image;
+using e2e::occurrences;
 using e2e::Rect;
 using e2e::RegionStats;
+using e2e::waitUntil;
 using e2e::XServer;
 
 namespace {
@@ -43,27 +45,6 @@ constexpr double kAudible = 0.005;
 const Rect kLeftWall{0, 160, 260, 300};
 const Rect kFloorBand{0, 640, 1024, 128};
 const Rect kRightWall{620, 200, 400, 240};
-
-std::string diagnostics(const Game& game) {
-    return "\n--- stdout ---\n" + game.out() + "--- stderr ---\n" + game.err();
-}
-
-size_t occurrences(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
-bool waitUntil(const std::function<bool()>& done, double timeoutSeconds) {
-    auto start = std::chrono::steady_clock::now();
-    while (!done()) {
-        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > timeoutSeconds)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
 
 // Mean over the three channels of |a - b| in `r`, both pictures in window coordinates.
 double meanAbsDiff(const Image& a, const Image& b, const Rect& r) {

@@ -95,10 +95,6 @@ const Rect kWholeWindow{0, 0, kWidth, kHeight};
 
 // --- Running the game -------------------------------------------------------------
 
-std::string diagnostics(const Game& game) {
-    return "\n--- stdout ---\n" + game.out() + "--- stderr ---\n" + game.err();
-}
-
 // Takes window shots until `ready` holds for one, or the time runs out; returns the last.
 Image shotWhen(const Game& game, const std::function<bool(const Image&)>& ready, bool* ok) {
     auto start = std::chrono::steady_clock::now();
