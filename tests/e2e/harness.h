@@ -24,6 +24,14 @@ inline constexpr char kStartupLines[] =
     "init() - No errors yet.\n"
     "init - no errors after alGenSources\n";
 
+// What the game prints for the first step forward from the start, 3 from the plane z = 0.
+inline constexpr char kFirstStep[] =
+    "i: 0 D0: -3 D1: -2.95\n"
+    "i: 1 D0: 3 D1: 2.95\n"
+    "UP ego Position: x: 0 y: 0 z: 2.95\n"
+    "xpos: 0 zpos: 2.95\n"
+    "\n";
+
 // A directory under /tmp that is removed with everything in it.
 class TempDir {
 public:

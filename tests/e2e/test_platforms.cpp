@@ -26,14 +26,6 @@ constexpr int kSampleRate = 22050;
 // The sphere's sound records at about 0.06 RMS, silence at about 0.00002.
 constexpr double kAudible = 0.005;
 
-// The five lines of the first step forward from the start.
-const char kFirstStep[] =
-    "i: 0 D0: -3 D1: -2.95\n"
-    "i: 1 D0: 3 D1: 2.95\n"
-    "UP ego Position: x: 0 y: 0 z: 2.95\n"
-    "xpos: 0 zpos: 2.95\n"
-    "\n";
-
 // Where the README's picture puts the pointer: the verb cursor lies over the lower right
 // of the floor, away from every region the first-view check reads.
 constexpr int kCursorX = 880, kCursorY = 700;
