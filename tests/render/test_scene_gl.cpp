@@ -24,11 +24,12 @@
 // that pass every call on to the real library.
 namespace {
 // One corner as it reached OpenGL: the normal and texture coordinate current
-// at its glVertex3f, and the vertex itself.
+// at its glVertex3f, the vertex itself, and the texture bound at its glBegin.
 struct Corner {
     double normal[3];
     float tex[2];
     float vertex[3];
+    GLint texture = 0;
 };
 // What OpenGL saw when the sphere was drawn.
 struct SphereCall {
@@ -74,7 +75,8 @@ void __wrap_glVertex3f(GLfloat x, GLfloat y, GLfloat z)
     ++calls.vertices;
     calls.corners.push_back({{calls.normal[0], calls.normal[1], calls.normal[2]},
                              {calls.tex[0], calls.tex[1]},
-                             {x, y, z}});
+                             {x, y, z},
+                             calls.batchTextures.empty() ? 0 : calls.batchTextures.back()});
     __real_glVertex3f(x, y, z);
 }
 void __wrap_glNormal3d(GLdouble x, GLdouble y, GLdouble z)
@@ -210,7 +212,13 @@ TEST_F(SceneGl, RoomQuadsCarryTheirNormalsTextureCoordinatesAndTextures)
                                                        static_cast<GLint>(texture[kTexCeiling]),
                                                        static_cast<GLint>(texture[kTexWalls])}));
     static const float kTex[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    // The image each group must show, whatever the batching: a floor drawn with
+    // the ceiling's texture fails here.
+    const int shows[kRoomGroupCount] = {kTexFloor, kTexCeiling, kTexWalls, kTexWalls,
+                                        kTexWalls, kTexWalls,   kTexWalls, kTexWalls};
+    static_assert(kFloor == 0 && kCeiling == 1 && kRoomGroupCount == 8, "shows[] follows the group order");
     std::vector<Corner> expected;
+    std::vector<RoomGroup> groupOf;  // per expected corner
     for (int g = 0; g < kRoomGroupCount; ++g) {
         const RoomGroupLoops& loops = kRoomGroups[g];
         for (int i = loops.iFirst; i <= loops.iLast; ++i) {
@@ -219,7 +227,9 @@ TEST_F(SceneGl, RoomQuadsCarryTheirNormalsTextureCoordinatesAndTextures)
                 for (int c = 0; c < 4; ++c) {
                     expected.push_back({{q.normal[0], q.normal[1], q.normal[2]},
                                         {kTex[c][0], kTex[c][1]},
-                                        {q.corner[c][0], q.corner[c][1], q.corner[c][2]}});
+                                        {q.corner[c][0], q.corner[c][1], q.corner[c][2]},
+                                        static_cast<GLint>(texture[shows[g]])});
+                    groupOf.push_back(static_cast<RoomGroup>(g));
                 }
             }
         }
@@ -235,6 +245,7 @@ TEST_F(SceneGl, RoomQuadsCarryTheirNormalsTextureCoordinatesAndTextures)
         }
         ASSERT_EQ(got.tex[0], want.tex[0]);
         ASSERT_EQ(got.tex[1], want.tex[1]);
+        ASSERT_EQ(got.texture, want.texture) << "group " << groupOf[k] << " shows the wrong image";
     }
     // Fixed points of the drawing order, worked out by hand: the first corner
     // of the first quad of each group (floor, ceiling, side walls, end walls,
