@@ -309,12 +309,20 @@ TEST_F(SceneGl, CameraPutsTheSphereWhereThePlayerShouldSeeIt)
     x_angle = 0;
 }
 
-TEST_F(SceneGl, SphereShowsTheDriftedColourAndTheRoomIsWhiteUnlessTinted)
+// F3 from the white start tints the room in the sphere's colour of the same frame,
+// and F3 again makes it white.
+TEST_F(SceneGl, SphereShowsTheDriftedColourAndF3TintsTheRoomInIt)
 {
-    for (int tint : {0, 1}) {
-        SCOPED_TRACE(tint ? "tinted" : "white");
+    const struct {
+        const char* what;
+        bool pressF3, tinted;
+    } frames[] = {{"white at the start", false, false}, {"after F3", true, true}, {"after F3 again", true, false}};
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.what);
+        if (f.pressF3) {
+            specialKeys(GLUT_KEY_F3, 0, 0);
+        }
         calls = CallCounts{};
-        lights_on = tint;
         sphere_red = 100, sphere_green = 51, sphere_blue = 0;
         random_red = 200, random_green = 0, random_blue = 0;
         drawShapes(GL_RENDER);
@@ -326,12 +334,8 @@ TEST_F(SceneGl, SphereShowsTheDriftedColourAndTheRoomIsWhiteUnlessTinted)
         EXPECT_EQ(colour[2], 0.0f);
         GLfloat room[4];
         glGetFloatv(GL_CURRENT_COLOR, room);
-        if (tint) {
-            EXPECT_EQ(room[0], colour[0]);
-            EXPECT_EQ(room[1], colour[1]);
-            EXPECT_EQ(room[2], colour[2]);
-        } else {
-            EXPECT_EQ(room[0] + room[1] + room[2], 3.0f);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(room[c], f.tinted ? colour[c] : 1.0f) << "channel " << c;
         }
     }
     lights_on = 0;
