@@ -649,6 +649,19 @@ bool waitUntil(const std::function<bool()>& done, double timeoutSeconds) {
     return true;
 }
 
+Image shotWhen(const Game& game, const std::function<bool(const Image&)>& ready, double timeoutSeconds, bool* ok) {
+    const auto start = Clock::now();
+    for (;;) {
+        Image shot = game.windowShot();
+        const bool done = ready(shot);
+        if (ok)
+            *ok = done;
+        if (done || secondsSince(start) > timeoutSeconds)
+            return shot;
+        Game::settle(50);
+    }
+}
+
 void copyAssets(const std::string& dir) {
     for (const auto& entry : fs::directory_iterator(KELVARINE_ASSET_DIR))
         if (entry.is_regular_file())

@@ -263,4 +263,9 @@ size_t occurrences(const std::string& text, const std::string& what);
 // Asks `done` every 20 ms until it holds (true) or `timeoutSeconds` have passed (false).
 bool waitUntil(const std::function<bool()>& done, double timeoutSeconds);
 
+// Takes shots of the game window until `ready` holds for one or `timeoutSeconds` have
+// passed. Returns the last shot; `*ok`, when given, tells whether it was ready.
+Image shotWhen(const Game& game, const std::function<bool(const Image&)>& ready, double timeoutSeconds,
+               bool* ok = nullptr);
+
 }  // namespace e2e
