@@ -251,6 +251,7 @@ void copyAssets(const std::string& dir);
 // but freeglut's notice that the display has no mode to switch to.
 std::string unexpectedStderr(const std::string& err);
 
+// Reads a whole file; empty if it does not exist.
 using support::readFile;
 
 // For a failure message: whether the game still runs or how it ended, then the last
