@@ -65,22 +65,21 @@ static void emitGroup(RoomGroup group)
     }
 }
 
-// The room's 87 quads in three batches, one per texture.
+// The room's 87 quads, one batch for each run of groups that show the same
+// texture slot in kRoomGroups: floor, ceiling, then everything of wood.
 static void drawRoom()
 {
-    glBindTexture(GL_TEXTURE_2D, texture[kTexFloor]);
-    glBegin(GL_QUADS);
-    emitGroup(kFloor);
-    glEnd();
-
-    glBindTexture(GL_TEXTURE_2D, texture[kTexCeiling]);
-    glBegin(GL_QUADS);
-    emitGroup(kCeiling);
-    glEnd();
-
-    glBindTexture(GL_TEXTURE_2D, texture[kTexWalls]);
-    glBegin(GL_QUADS);
-    for (int g = kSideWalls; g < kRoomGroupCount; ++g) {
+    int bound = -1;
+    for (int g = 0; g < kRoomGroupCount; ++g) {
+        const int slot = kRoomGroups[g].slot;
+        if (slot != bound) {
+            if (bound != -1) {
+                glEnd();
+            }
+            glBindTexture(GL_TEXTURE_2D, texture[slot]);
+            glBegin(GL_QUADS);
+            bound = slot;
+        }
         emitGroup(static_cast<RoomGroup>(g));
     }
     glEnd();

@@ -23,7 +23,8 @@ enum RoomGroup {
     kRoomGroupCount,
 };
 
-// Which texture slot a group shows and the inclusive ranges of its loops.
+// Which texture slot a group shows (drawing binds it) and the inclusive ranges
+// of its loops.
 struct RoomGroupLoops {
     int slot;
     int iFirst, iLast;

@@ -6,11 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -18,6 +16,8 @@
 
 #include "assets/LoadTGA.h"
 #include "assets/asset_files.h"
+#include "support/read_file.h"
+#include "support/wav.h"
 
 // stb_image decodes the icons: a PNG reader independent of the writer's own checks.
 #define STB_IMAGE_IMPLEMENTATION
@@ -25,6 +25,8 @@
 #include <stb/stb_image.h>
 
 namespace fs = std::filesystem;
+using support::readFile;
+using support::readWav;
 
 namespace {
 
@@ -37,20 +39,9 @@ std::string iconPath(int size) {
     return std::to_string(size) + "x" + std::to_string(size) + "/apps/kelvarine.png";
 }
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 fs::path asset(const char* name) { return fs::path(KELVARINE_ASSET_DIR) / name; }
 
 bool isPowerOfTwo(GLuint v) { return v != 0 && (v & (v - 1)) == 0; }
-
-std::uint32_t le(const std::string& b, std::size_t at, int n) {
-    std::uint32_t v = 0;
-    for (int i = n - 1; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(b[at + i]);
-    return v;
-}
 
 TEST(GeneratedImages, LoadAsPowerOfTwoTexturesStoredBottomUpAtBothDepths) {
     int depths[2] = {0, 0};  // 24-bit, 32-bit
@@ -96,37 +87,12 @@ TEST(GeneratedImages, CursorIconsAreShapesOnATransparentGround) {
     }
 }
 
-struct Pcm {
-    int format = 0, channels = 0, bits = 0, rate = 0;
-    std::vector<int> samples;
-};
-
-Pcm readPcm(const fs::path& path) {
-    const std::string b = readFile(path);
-    Pcm pcm;
-    for (std::size_t at = 12; at + 8 <= b.size();) {
-        const std::string tag = b.substr(at, 4);
-        const std::uint32_t len = le(b, at + 4, 4);
-        if (tag == "fmt ") {
-            pcm.format = static_cast<int>(le(b, at + 8, 2));
-            pcm.channels = static_cast<int>(le(b, at + 10, 2));
-            pcm.rate = static_cast<int>(le(b, at + 12, 4));
-            pcm.bits = static_cast<int>(le(b, at + 22, 2));
-        } else if (tag == "data") {
-            for (std::size_t i = at + 8; i + 1 < at + 8 + len && i + 1 < b.size(); i += 2)
-                pcm.samples.push_back(static_cast<std::int16_t>(le(b, i, 2)));
-        }
-        at += 8 + len + (len & 1);
-    }
-    return pcm;
-}
-
 // Both sounds loop. A click is a jump from the last sample back to the first
 // that is larger than anything the sound does inside itself.
 TEST(GeneratedSounds, ArePcmAndLoopWithoutAClickAtTheSeam) {
     for (const char* name : kSoundFiles) {
         SCOPED_TRACE(name);
-        const Pcm pcm = readPcm(asset(name));
+        const support::Wav pcm = readWav(asset(name));
         EXPECT_EQ(1, pcm.format);
         EXPECT_EQ(1, pcm.channels);
         EXPECT_EQ(16, pcm.bits);
@@ -141,7 +107,7 @@ TEST(GeneratedSounds, ArePcmAndLoopWithoutAClickAtTheSeam) {
         EXPECT_LE(std::abs(s.front() - s.back()), largestStep) << "the loop seam clicks";
     }
     // The steps fade out before the end and start after a pause, so the seam is silent.
-    const Pcm steps = readPcm(asset(kFootstepsFile));
+    const support::Wav steps = readWav(asset(kFootstepsFile));
     EXPECT_EQ(0, steps.samples.front());
     EXPECT_EQ(0, steps.samples.back());
 }

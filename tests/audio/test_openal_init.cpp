@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "assets/asset_files.h"
 #include "assets/openal_mac.h"
+#include "support/wav.h"
 
 namespace fs = std::filesystem;
 
@@ -22,40 +22,6 @@ namespace {
 
 const char kBuffersMade[] = "init() - No errors yet.\n";
 const char kSourcesMade[] = "init - no errors after alGenSources\n";
-
-// What a WAV file's own header says about its samples.
-struct WavFacts {
-    int channels = 0;
-    int bits = 0;
-    int rate = 0;
-    int dataBytes = 0;
-};
-
-std::uint32_t le(const std::string& b, std::size_t at, int n) {
-    std::uint32_t v = 0;
-    for (int i = n - 1; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(b[at + i]);
-    return v;
-}
-
-// Walks the RIFF chunks for "fmt " and "data".
-WavFacts readWavFacts(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string b{std::istreambuf_iterator<char>(in), {}};
-    WavFacts f;
-    for (std::size_t at = 12; at + 8 <= b.size();) {
-        const std::string tag = b.substr(at, 4);
-        const std::uint32_t len = le(b, at + 4, 4);
-        if (tag == "fmt " && at + 24 <= b.size()) {
-            f.channels = static_cast<int>(le(b, at + 10, 2));
-            f.rate = static_cast<int>(le(b, at + 12, 4));
-            f.bits = static_cast<int>(le(b, at + 22, 2));
-        } else if (tag == "data") {
-            f.dataBytes = static_cast<int>(len);
-        }
-        at += 8 + len + (len & 1);
-    }
-    return f;
-}
 
 ALint bufferInt(ALuint b, ALenum what) {
     ALint v = -1;
@@ -151,12 +117,12 @@ TEST_F(OpenalInit, LeavesTwoLoopingSourcesReadyOnTheirFilesBuffers) {
         expectTriple(v, velocities[k]);
         EXPECT_EQ(static_cast<ALint>(buffer[k]), sourceInt(source[k], AL_BUFFER));
 
-        const WavFacts wav = readWavFacts(folder.file(files[k]));
-        ASSERT_GT(wav.dataBytes, 0);
+        const support::Wav wav = support::readWav(folder.file(files[k]));
+        ASSERT_GT(wav.dataBytes, 0u);
         EXPECT_EQ(wav.rate, bufferInt(buffer[k], AL_FREQUENCY));
         EXPECT_EQ(wav.bits, bufferInt(buffer[k], AL_BITS));
         EXPECT_EQ(wav.channels, bufferInt(buffer[k], AL_CHANNELS));
-        EXPECT_EQ(wav.dataBytes, bufferInt(buffer[k], AL_SIZE));
+        EXPECT_EQ(static_cast<ALint>(wav.dataBytes), bufferInt(buffer[k], AL_SIZE));
     }
     EXPECT_NE(bufferInt(buffer[0], AL_SIZE), bufferInt(buffer[1], AL_SIZE))
         << "both buffers hold the same sound";
@@ -250,8 +216,8 @@ TEST_F(OpenalInit, BadSoundFileLeavesOnlyItsBufferEmptyAndNamesIt) {
         alGetError();
         for (int k = 0; k < 2; ++k) {
             SCOPED_TRACE(k);
-            const WavFacts wav = readWavFacts(folder.file(k == 0 ? kFootstepsFile : kSphereSoundFile));
-            EXPECT_EQ(bad[k] ? 0 : wav.dataBytes, bufferInt(buffer[k], AL_SIZE));
+            const support::Wav wav = support::readWav(folder.file(k == 0 ? kFootstepsFile : kSphereSoundFile));
+            EXPECT_EQ(bad[k] ? 0 : static_cast<ALint>(wav.dataBytes), bufferInt(buffer[k], AL_SIZE));
             EXPECT_EQ(static_cast<ALint>(buffer[k]), sourceInt(source[k], AL_BUFFER));
             EXPECT_EQ(AL_TRUE, sourceInt(source[k], AL_LOOPING));
             // The game may still play and stop the source; an empty one stays silent.

@@ -65,13 +65,6 @@ std::vector<std::string> environmentWith(const std::vector<std::pair<std::string
 
 }  // namespace
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 TempDir::TempDir() {
     char templ[] = "/tmp/kelvarine-e2e-XXXXXX";
     if (!mkdtemp(templ))
@@ -629,19 +622,44 @@ std::string unexpectedStderr(const std::string& err) {
     return unexpected;
 }
 
-bool wavHeaderComplete(const std::string& path) {
-    const std::string b = readFile(path);
-    auto le32 = [&](size_t at) {
-        return static_cast<uint32_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8 |
-                                     static_cast<unsigned char>(b[at + 2]) << 16 |
-                                     static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24);
+std::string diagnostics(const Game& game) {
+    auto tail = [](const std::string& text) {
+        constexpr size_t kKept = 20000;
+        return text.size() > kKept ? "[...]\n" + text.substr(text.size() - kKept) : text;
     };
-    if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0 || le32(4) != b.size() - 8)
-        return false;
-    for (size_t at = 12; at + 8 <= b.size(); at += 8 + le32(at + 4) + (le32(at + 4) & 1))
-        if (b.compare(at, 4, "data") == 0)
-            return le32(at + 4) == b.size() - at - 8;
-    return false;
+    const int status = game.status();
+    return (status == kStillRunning ? "\n(running)" : "\n(exited with status " + std::to_string(status) + ")") +
+           "\n--- stdout ---\n" + tail(game.out()) + "--- stderr ---\n" + tail(game.err());
+}
+
+size_t occurrences(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+bool waitUntil(const std::function<bool()>& done, double timeoutSeconds) {
+    const auto start = Clock::now();
+    while (!done()) {
+        if (secondsSince(start) > timeoutSeconds)
+            return false;
+        sleepMs(20);
+    }
+    return true;
+}
+
+Image shotWhen(const Game& game, const std::function<bool(const Image&)>& ready, double timeoutSeconds, bool* ok) {
+    const auto start = Clock::now();
+    for (;;) {
+        Image shot = game.windowShot();
+        const bool done = ready(shot);
+        if (ok)
+            *ok = done;
+        if (done || secondsSince(start) > timeoutSeconds)
+            return shot;
+        Game::settle(50);
+    }
 }
 
 void copyAssets(const std::string& dir) {

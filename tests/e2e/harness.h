@@ -1,10 +1,14 @@
 // End-to-end harness: runs the real game under its own X server and drives it like a player.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "support/read_file.h"
 
 namespace e2e {
 
@@ -19,6 +23,14 @@ inline constexpr char kStartupLines[] =
     "Texture 4 BPP: 32\n"
     "init() - No errors yet.\n"
     "init - no errors after alGenSources\n";
+
+// What the game prints for the first step forward from the start, 3 from the plane z = 0.
+inline constexpr char kFirstStep[] =
+    "i: 0 D0: -3 D1: -2.95\n"
+    "i: 1 D0: 3 D1: 2.95\n"
+    "UP ego Position: x: 0 y: 0 z: 2.95\n"
+    "xpos: 0 zpos: 2.95\n"
+    "\n";
 
 // A directory under /tmp that is removed with everything in it.
 class TempDir {
@@ -186,6 +198,8 @@ public:
     // The remembered window's X id, as xdotool and xprop take it.
     const std::string& windowId() const { return windowId_; }
     int waitExit(double timeoutSeconds) { return process_->wait(timeoutSeconds); }
+    // Exit status if the game has ended, kStillRunning if not; does not wait.
+    int status() const { return process_->wait(0); }
     bool running() { return process_->running(); }
     // Process id of the game, e.g. to read its /proc/PID/status.
     int pid() const { return process_->pid(); }
@@ -237,11 +251,22 @@ void copyAssets(const std::string& dir);
 // but freeglut's notice that the display has no mode to switch to.
 std::string unexpectedStderr(const std::string& err);
 
-// Whether a WAV file's header was finished: its RIFF and data chunk lengths agree
-// with the file's size, as they do once the recording device has been closed.
-bool wavHeaderComplete(const std::string& path);
-
 // Reads a whole file; empty if it does not exist.
-std::string readFile(const std::string& path);
+using support::readFile;
+
+// For a failure message: whether the game still runs or how it ended, then the last
+// 20000 characters of its stdout and of its stderr (a soak writes megabytes).
+std::string diagnostics(const Game& game);
+
+// How often `what` occurs in `text`, overlapping occurrences included.
+size_t occurrences(const std::string& text, const std::string& what);
+
+// Asks `done` every 20 ms until it holds (true) or `timeoutSeconds` have passed (false).
+bool waitUntil(const std::function<bool()>& done, double timeoutSeconds);
+
+// Takes shots of the game window until `ready` holds for one or `timeoutSeconds` have
+// passed. Returns the last shot; `*ok`, when given, tells whether it was ready.
+Image shotWhen(const Game& game, const std::function<bool(const Image&)>& ready, double timeoutSeconds,
+               bool* ok = nullptr);
 
 }  // namespace e2e

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <chrono>
 #include <memory>
 #include <filesystem>
 #include <fstream>
@@ -31,24 +30,9 @@ constexpr double kDrawnStddev = 10;
 
 bool isImage(const std::string& file) { return file.size() > 4 && file.substr(file.size() - 4) == ".tga"; }
 
-std::string diagnostics(Game& game) {
-    const int status = game.waitExit(0);
-    return (status == e2e::kStillRunning ? "\n(running)" : "\n(exited with status " + std::to_string(status) + ")") +
-           "\n--- stdout ---\n" + game.out() + "--- stderr ---\n" + game.err();
-}
-
-// Shots the window until the room is drawn: a fresh game compiles its shaders before
-// the first frame, which takes a while on a loaded machine. Returns the last shot.
-e2e::Image waitForScene(const Game& game, double timeoutSeconds) {
-    const auto start = std::chrono::steady_clock::now();
-    e2e::Image shot = game.windowShot();
-    while (shot.stats().maxStddev() <= kDrawnStddev &&
-           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < timeoutSeconds) {
-        Game::settle(100);
-        shot = game.windowShot();
-    }
-    return shot;
-}
+// Whether a shot shows the room drawn rather than one flat colour. A fresh game
+// compiles its shaders before the first frame, which takes a while on a loaded machine.
+bool drawn(const e2e::Image& shot) { return shot.stats().maxStddev() > kDrawnStddev; }
 
 std::vector<unsigned char> readBytes(const std::string& path) {
     std::string s = e2e::readFile(path);
@@ -204,7 +188,7 @@ TEST_P(DamagedAsset, StartsNamesTheFileKeepsDrawingAndQuits) {
     ASSERT_TRUE(game.waitForOutput(kLastStartupLine, kStartTimeout)) << diagnostics(game);
     EXPECT_EQ(expected, startupTranscript(game)) << diagnostics(game);
 
-    EXPECT_GT(waitForScene(game, kStartTimeout).stats().maxStddev(), kDrawnStddev)
+    EXPECT_GT(e2e::shotWhen(game, drawn, kStartTimeout).stats().maxStddev(), kDrawnStddev)
         << "the window shows one flat colour" << diagnostics(game);
     ASSERT_TRUE(game.running()) << diagnostics(game);
 
@@ -310,7 +294,7 @@ TEST(CeilingTexture, GeneratedMissingAndOddWidthImagesShowAsTheyShould) {
         if (run == kGenerated) {
             EXPECT_EQ(lines + kSoundLines[0] + kSoundLines[1], startupTranscript(game)) << diagnostics(game);
         }
-        band[run] = waitForScene(game, kStartTimeout).stats(kCeilingBand);
+        band[run] = e2e::shotWhen(game, drawn, kStartTimeout).stats(kCeilingBand);
         game.key("Escape");
         EXPECT_EQ(0, game.waitExit(kExitTimeout)) << diagnostics(game);
     }

@@ -10,18 +10,22 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "harness.h"
+#include "world/player.h"
+#include "support/capture_stdout.h"
 
 using e2e::Game;
 using e2e::GameOptions;
 using e2e::Image;
+using e2e::kFirstStep;
+using e2e::occurrences;
 using e2e::Rect;
 using e2e::RegionStats;
+using e2e::waitUntil;
 using e2e::XServer;
 
 namespace {
@@ -43,27 +47,6 @@ constexpr double kAudible = 0.005;
 const Rect kLeftWall{0, 160, 260, 300};
 const Rect kFloorBand{0, 640, 1024, 128};
 const Rect kRightWall{620, 200, 400, 240};
-
-std::string diagnostics(const Game& game) {
-    return "\n--- stdout ---\n" + game.out() + "--- stderr ---\n" + game.err();
-}
-
-size_t occurrences(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
-bool waitUntil(const std::function<bool()>& done, double timeoutSeconds) {
-    auto start = std::chrono::steady_clock::now();
-    while (!done()) {
-        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > timeoutSeconds)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
 
 // Mean over the three channels of |a - b| in `r`, both pictures in window coordinates.
 double meanAbsDiff(const Image& a, const Image& b, const Rect& r) {
@@ -158,51 +141,44 @@ private:
     bool stopped_ = false;
 };
 
-// The player as the console describes it, worked out in single precision like the
-// game: a step moves by (sin, cos) of the heading times 0.05, and the collision plane
-// z = 0 gives the distances -z and z through its two normals (0, 0, -1) and (0, 0, 1).
-class Walker {
-public:
-    void press(const std::string& key) {
+// What the game writes for these arrow keys pressed one at a time from its start:
+// the game's own walking rule (stepPlayer, turnPlayer), run here on the start state,
+// which nothing else in this process touches. Left turns by +2 degrees, Right by -2.
+std::string walkTranscript(const std::vector<std::string>& keys) {
+    struct State {
+        float heading, yrot, xpos, zpos;
+        Vector3D position, velocity;
+    };
+    static const State start{heading, yrot, xpos, zpos, egoPosition, egoVelocity};
+    auto restart = [] {
+        heading = start.heading;
+        yrot = start.yrot;
+        xpos = start.xpos;
+        zpos = start.zpos;
+        egoPosition = start.position;
+        egoVelocity = start.velocity;
+    };
+    restart();
+    CoutCapture out;
+    for (const std::string& key : keys) {
         if (key == "Up" || key == "Down")
-            step(key == "Up");
+            stepPlayer(key == "Up");
         else if (key == "Left" || key == "Right")
-            turn(key == "Left" ? 2.0f : -2.0f);
+            turnPlayer(key == "Left" ? 2.0f : -2.0f);
+        else
+            ADD_FAILURE() << "not a walking key: " << key;
     }
-    std::string transcript() const { return out_.str(); }
+    restart();
+    return out.take();
+}
 
-private:
-    void turn(float degrees) {
-        heading_ += degrees;
-        const float a = heading_ * 0.0174532925f;
-        vx_ = static_cast<float>(std::sin(static_cast<double>(a))) * 0.05f;
-        vz_ = static_cast<float>(std::cos(static_cast<double>(a))) * 0.05f;
-    }
-    void step(bool forward) {
-        const float nx = forward ? x_ - vx_ : x_ + vx_;
-        const float nz = forward ? z_ - vz_ : z_ + vz_;
-        const float distances[2][2] = {{-z_, -nz}, {z_, nz}};
-        bool refused = false;
-        for (int i = 0; i < 2; ++i) {
-            if (forward)
-                out_ << "i: " << i << " ";
-            out_ << "D0: " << distances[i][0] << " D1: " << distances[i][1] << "\n";
-            if (std::fabs(distances[i][1]) < 1.5f) {
-                out_ << "The sphere is too close to the plane!\n";
-                refused = true;
-            }
-        }
-        if (refused)
-            return;
-        x_ = nx;
-        z_ = nz;
-        out_ << (forward ? "UP" : "DOWN") << " ego Position: x: " << x_ << " y: 0 z: " << z_ << "\n"
-             << "xpos: " << x_ << " zpos: " << z_ << "\n\n";
-    }
-
-    float x_ = 0, z_ = 3, heading_ = 0, vx_ = 0, vz_ = 0.05f;
-    std::ostringstream out_;
-};
+// A step forward refused at the plane z = 0, once 30 steps have brought the player
+// 1.5 from it: both distances after the step would be under the radius 1.5.
+const char kRefusedStep[] =
+    "i: 0 D0: -1.5 D1: -1.45\n"
+    "The sphere is too close to the plane!\n"
+    "i: 1 D0: 1.5 D1: 1.45\n"
+    "The sphere is too close to the plane!\n";
 
 class Interaction : public ::testing::Test {
 protected:
@@ -256,22 +232,14 @@ TEST_F(Interaction, ArrowKeysWalkAndTurnWithTheExpectedTranscriptAndMoveTheCamer
 
     const std::vector<std::string> keys = {"Up", "Up", "Down", "Left", "Up", "Right", "Up", "Up",
                                            "Up", "Up", "Up", "Up", "Up", "Up"};
-    Walker walker;
     const size_t mark = game->out().size();
-    for (const auto& k : keys) {
+    for (const auto& k : keys)
         game->key(k);
-        walker.press(k);
-    }
     ASSERT_NO_FATAL_FAILURE(fence());
 
     const std::string transcript = outputSince(mark);
-    EXPECT_EQ(walker.transcript() + "Saw Mac ENTER\n", transcript);
-    // The model's own anchor: the first step's lines.
-    EXPECT_EQ(0u, transcript.find("i: 0 D0: -3 D1: -2.95\n"
-                                  "i: 1 D0: 3 D1: 2.95\n"
-                                  "UP ego Position: x: 0 y: 0 z: 2.95\n"
-                                  "xpos: 0 zpos: 2.95\n"
-                                  "\n"));
+    EXPECT_EQ(walkTranscript(keys) + "Saw Mac ENTER\n", transcript);
+    EXPECT_EQ(0u, transcript.find(kFirstStep));
     EXPECT_NE(std::string::npos, transcript.find("UP ego Position: x: -0.00174497 y: 0 z: "))
         << "the step after the left turn must move sideways";
 
@@ -323,10 +291,11 @@ TEST_P(HeldKey, UpRepeatsStepsAndPlaysTheFootstepsOnceUntilReleased) {
     std::cout << "held " << up - down << " s: " << presses << " presses, " << steps << " steps\n";
     ASSERT_GE(presses, 31u) << "auto-repeat gave too few presses to reach the plane" << diagnostics(*game);
     EXPECT_EQ(30u, steps);
-    Walker walker;
-    for (size_t i = 0; i < presses; ++i)
-        walker.press("Up");
-    EXPECT_EQ(walker.transcript() + "Saw Mac ENTER\nSaw Mac ENTER\n", transcript);
+    EXPECT_EQ(walkTranscript(std::vector<std::string>(presses, "Up")) + "Saw Mac ENTER\nSaw Mac ENTER\n", transcript);
+    EXPECT_EQ(0u, transcript.find(kFirstStep));
+    const std::string end = std::string(kRefusedStep) + "Saw Mac ENTER\nSaw Mac ENTER\n";
+    ASSERT_GE(transcript.size(), end.size());
+    EXPECT_EQ(end, transcript.substr(transcript.size() - end.size())) << "the last press was not refused";
     const std::vector<std::string> calls = game->alCalls();
     std::string callList;
     for (const auto& c : calls)

@@ -12,6 +12,7 @@
 
 #include "first_view.h"
 #include "harness.h"
+#include "support/wav.h"
 
 using namespace e2e;
 
@@ -25,31 +26,9 @@ constexpr int kSampleRate = 22050;
 // The sphere's sound records at about 0.06 RMS, silence at about 0.00002.
 constexpr double kAudible = 0.005;
 
-// The five lines of the first step forward from the start.
-const char kFirstStep[] =
-    "i: 0 D0: -3 D1: -2.95\n"
-    "i: 1 D0: 3 D1: 2.95\n"
-    "UP ego Position: x: 0 y: 0 z: 2.95\n"
-    "xpos: 0 zpos: 2.95\n"
-    "\n";
-
 // Where the README's picture puts the pointer: the verb cursor lies over the lower right
 // of the floor, away from every region the first-view check reads.
 constexpr int kCursorX = 880, kCursorY = 700;
-
-bool waitUntil(const std::function<bool()>& done, double timeoutSeconds) {
-    auto start = std::chrono::steady_clock::now();
-    while (!done()) {
-        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > timeoutSeconds)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}
-
-std::string diagnostics(const Game& game) {
-    return "\n--- stdout ---\n" + game.out() + "--- stderr ---\n" + game.err();
-}
 
 bool sameGeometry(const Geometry& g, const Rect& r) {
     return g.x == r.x && g.y == r.y && g.width == r.width && g.height == r.height;
@@ -270,7 +249,7 @@ TEST_P(WherePlayersAre, StartsDrawsWalksPicksSoundsAndQuitsCleanly) {
     game.key("Escape");
     EXPECT_EQ(0, game.waitExit(kExitTimeout)) << diagnostics(game);
     EXPECT_EQ("", unexpectedStderr(game.err())) << diagnostics(game);
-    EXPECT_TRUE(wavHeaderComplete(game.wavFile())) << "the sound device was left open";
+    EXPECT_TRUE(support::readWav(game.wavFile()).headerComplete) << "the sound device was left open";
     if (desktop.kind == Kind::Weston) {
         EXPECT_TRUE(x->running()) << "the compositor did not survive the game";
     }

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -95,29 +94,13 @@ const Rect kWholeWindow{0, 0, kWidth, kHeight};
 
 // --- Running the game -------------------------------------------------------------
 
-std::string diagnostics(const Game& game) {
-    return "\n--- stdout ---\n" + game.out() + "--- stderr ---\n" + game.err();
-}
-
-// Takes window shots until `ready` holds for one, or the time runs out; returns the last.
-Image shotWhen(const Game& game, const std::function<bool(const Image&)>& ready, bool* ok) {
-    auto start = std::chrono::steady_clock::now();
-    for (;;) {
-        Image shot = game.windowShot();
-        *ok = ready(shot);
-        std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
-        if (*ok || waited.count() > kShowTimeout)
-            return shot;
-        Game::settle(50);
-    }
-}
-
 // Moves the hidden pointer and waits until the cursor square has appeared there, that is
 // until the picture differs from `before` inside the new square.
 Image moveCursor(const Game& game, int x, int y, const Image& before, bool* ok) {
     game.mouseMove(x, y);
     Rect square = shrink(cursorSquare(x, y), 2);
-    return shotWhen(game, [&](const Image& shot) { return compare(before, shot, square).changed > 0; }, ok);
+    return shotWhen(
+        game, [&](const Image& shot) { return compare(before, shot, square).changed > 0; }, kShowTimeout, ok);
 }
 
 bool overlap(const Rect& a, const Rect& b) {
@@ -140,7 +123,7 @@ protected:
         // Start-up warps the pointer to the centre; its passive event and the first
         // textured frames come within moments of the audio set-up.
         bool drawn = false;
-        shotWhen(*game, [](const Image& shot) { return shot.stats().maxStddev() > 10; }, &drawn);
+        shotWhen(*game, [](const Image& shot) { return shot.stats().maxStddev() > 10; }, kShowTimeout, &drawn);
         ASSERT_TRUE(drawn) << "the window never showed a textured picture" << diagnostics(*game);
         Game::settle(200);
     }
@@ -271,7 +254,8 @@ TEST_F(Scene, TabCyclesTheCursorImageLookTalkInventoryDo) {
         game->key("Tab");
         ASSERT_TRUE(game->waitForOutput(line, kShowTimeout)) << diagnostics(*game);
         const Image& before = shots.back();
-        shots.push_back(shotWhen(*game, [&](const Image& shot) { return compare(before, shot, in).changed > 0; }, &ok));
+        shots.push_back(
+            shotWhen(*game, [&](const Image& shot) { return compare(before, shot, in).changed > 0; }, kShowTimeout, &ok));
         ASSERT_TRUE(ok) << "the cursor image did not change";
     }
     const Image& talk = shots[1];

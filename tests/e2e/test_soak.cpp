@@ -22,6 +22,7 @@
 
 using e2e::Game;
 using e2e::GameOptions;
+using e2e::occurrences;
 using e2e::XServer;
 
 namespace {
@@ -34,13 +35,6 @@ constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
 // The window that the first F1 press gives, and the state in which memory is compared.
 constexpr int kWindowedWidth = 800, kWindowedHeight = 600;
 constexpr long kFlatKiB = 1024;
-
-std::string diagnostics(const Game& game) {
-    std::string err = game.err();
-    if (err.size() > 20000)
-        err = "[...]\n" + err.substr(err.size() - 20000);
-    return "\n--- stderr ---\n" + err;
-}
 
 // Any report of the three checkers, whatever its kind.
 bool hasSanitizerReport(const std::string& err) {
@@ -186,13 +180,6 @@ private:
     long markers_ = 0;
     bool picking_ = true;
 };
-
-size_t occurrences(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
 
 // Waits until the game has written the lines of every marker sent so far: then every
 // earlier event has been handled. Random keys hardly ever print this sequence.

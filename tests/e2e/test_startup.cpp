@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "harness.h"
+#include "support/wav.h"
 
 using e2e::Game;
 using e2e::GameOptions;
@@ -19,10 +20,6 @@ GameOptions withSoundDriver(const std::string& driver) {
     GameOptions options;
     options.soundDriver = driver;
     return options;
-}
-
-std::string diagnostics(const Game& game) {
-    return "\n--- stdout ---\n" + game.out() + "--- stderr ---\n" + game.err();
 }
 
 // The sphere bobs every frame, so two shots a moment apart differ while the frame
@@ -79,7 +76,7 @@ TEST_P(QuitKey, EndsWithStatusZeroAndClosesTheSoundDevice) {
     game.key(GetParam());
     EXPECT_EQ(0, game.waitExit(kExitTimeout)) << diagnostics(game);
     EXPECT_EQ("", e2e::unexpectedStderr(game.err())) << diagnostics(game);
-    EXPECT_TRUE(e2e::wavHeaderComplete(game.wavFile())) << "the sound device was left open";
+    EXPECT_TRUE(support::readWav(game.wavFile()).headerComplete) << "the sound device was left open";
 }
 
 INSTANTIATE_TEST_SUITE_P(AllQuitKeys, QuitKey, ::testing::Values("Escape", "q", "Q"));

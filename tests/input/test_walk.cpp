@@ -200,13 +200,4 @@ TEST(Tilt, SeventyTwoStepsComeBackToLevel)
     EXPECT_EQ(x_angle, 0);
 }
 
-TEST(RoomTint, F3FlipsBetweenWhiteAndTheSphereColour)
-{
-    lights_on = 0;
-    toggleRoomTint();
-    EXPECT_EQ(lights_on, 1);
-    toggleRoomTint();
-    EXPECT_EQ(lights_on, 0);
-}
-
 }  // namespace

@@ -1,6 +1,8 @@
 // The verb cursor's motion and image choice, driven through its callbacks.
 #include <gtest/gtest.h>
 
+#include <ios>
+
 #include "assets/LoadGLTextures.h"
 #include "world/verb.h"
 #include "input/pointer.h"
@@ -46,6 +48,25 @@ TEST_F(CursorMotion, RelativeMovesScaleByTheTwoSensitivities)
     PassiveMouseFunc(612, 484);  // same place: only the raw position is stored
     EXPECT_EQ(cursor_x, x1);
     EXPECT_EQ(cursor_y, y1);
+}
+
+// One pixel from the start position moves the square by exactly one step of that
+// axis: 0.0009799849 (0x1.00e5acp-10) across and 0.0013 up, to the last bit.
+TEST_F(CursorMotion, OnePixelMovesTheSquareByExactlyOneStep)
+{
+    const struct {
+        int x, y;
+        float cursorX, cursorY;
+    } moves[] = {
+        {1, 768, 0x1.00e5acp-10f, 0.0f},  // right
+        {1, 767, 0x1.00e5acp-10f, 0.0013f},  // up
+        {0, 767, 0.0f, 0.0013f},  // back left
+    };
+    for (const auto& m : moves) {
+        PassiveMouseFunc(m.x, m.y);
+        EXPECT_EQ(cursor_x, m.cursorX) << "at " << m.x << "," << m.y << ": " << std::hexfloat << cursor_x;
+        EXPECT_EQ(cursor_y, m.cursorY) << "at " << m.x << "," << m.y << ": " << std::hexfloat << cursor_y;
+    }
 }
 
 TEST_F(CursorMotion, OutsideTheWindowOnlyTheRawPositionIsKept)

@@ -13,6 +13,8 @@ struct QuadCase {
     float corner[4][3];
 };
 
+// The slot is the texture drawRoom binds for the group; test_scene_gl checks what
+// the bound texture is while each group's quads reach OpenGL.
 TEST(RoomQuads, GroupsMake87QuadsWithTheirTextures)
 {
     const struct {

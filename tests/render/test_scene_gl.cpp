@@ -19,6 +19,7 @@
 #include "world/verb.h"
 #include "world/player.h"
 #include "world/window.h"
+#include "input/special_keys.h"
 #include "render/cursor.h"
 #include "world/pointer.h"
 #include "render/scene.h"
@@ -28,11 +29,12 @@
 // that pass every call on to the real library.
 namespace {
 // One corner as it reached OpenGL: the normal and texture coordinate current
-// at its glVertex3f, and the vertex itself.
+// at its glVertex3f, the vertex itself, and the texture bound at its glBegin.
 struct Corner {
     double normal[3];
     float tex[2];
     float vertex[3];
+    GLint texture = 0;
 };
 // What OpenGL saw when the sphere was drawn.
 struct SphereCall {
@@ -78,7 +80,8 @@ void __wrap_glVertex3f(GLfloat x, GLfloat y, GLfloat z)
     ++calls.vertices;
     calls.corners.push_back({{calls.normal[0], calls.normal[1], calls.normal[2]},
                              {calls.tex[0], calls.tex[1]},
-                             {x, y, z}});
+                             {x, y, z},
+                             calls.batchTextures.empty() ? 0 : calls.batchTextures.back()});
     __real_glVertex3f(x, y, z);
 }
 void __wrap_glNormal3d(GLdouble x, GLdouble y, GLdouble z)
@@ -214,7 +217,13 @@ TEST_F(SceneGl, RoomQuadsCarryTheirNormalsTextureCoordinatesAndTextures)
                                                        static_cast<GLint>(texture[kTexCeiling]),
                                                        static_cast<GLint>(texture[kTexWalls])}));
     static const float kTex[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    // The image each group must show, whatever the batching: a floor drawn with
+    // the ceiling's texture fails here.
+    const int shows[kRoomGroupCount] = {kTexFloor, kTexCeiling, kTexWalls, kTexWalls,
+                                        kTexWalls, kTexWalls,   kTexWalls, kTexWalls};
+    static_assert(kFloor == 0 && kCeiling == 1 && kRoomGroupCount == 8, "shows[] follows the group order");
     std::vector<Corner> expected;
+    std::vector<RoomGroup> groupOf;  // per expected corner
     for (int g = 0; g < kRoomGroupCount; ++g) {
         const RoomGroupLoops& loops = kRoomGroups[g];
         for (int i = loops.iFirst; i <= loops.iLast; ++i) {
@@ -223,7 +232,9 @@ TEST_F(SceneGl, RoomQuadsCarryTheirNormalsTextureCoordinatesAndTextures)
                 for (int c = 0; c < 4; ++c) {
                     expected.push_back({{q.normal[0], q.normal[1], q.normal[2]},
                                         {kTex[c][0], kTex[c][1]},
-                                        {q.corner[c][0], q.corner[c][1], q.corner[c][2]}});
+                                        {q.corner[c][0], q.corner[c][1], q.corner[c][2]},
+                                        static_cast<GLint>(texture[shows[g]])});
+                    groupOf.push_back(static_cast<RoomGroup>(g));
                 }
             }
         }
@@ -239,6 +250,7 @@ TEST_F(SceneGl, RoomQuadsCarryTheirNormalsTextureCoordinatesAndTextures)
         }
         ASSERT_EQ(got.tex[0], want.tex[0]);
         ASSERT_EQ(got.tex[1], want.tex[1]);
+        ASSERT_EQ(got.texture, want.texture) << "group " << groupOf[k] << " shows the wrong image";
     }
     // Fixed points of the drawing order, worked out by hand: the first corner
     // of the first quad of each group (floor, ceiling, side walls, end walls,
@@ -302,12 +314,20 @@ TEST_F(SceneGl, CameraPutsTheSphereWhereThePlayerShouldSeeIt)
     x_angle = 0;
 }
 
-TEST_F(SceneGl, SphereShowsTheDriftedColourAndTheRoomIsWhiteUnlessTinted)
+// F3 from the white start tints the room in the sphere's colour of the same frame,
+// and F3 again makes it white.
+TEST_F(SceneGl, SphereShowsTheDriftedColourAndF3TintsTheRoomInIt)
 {
-    for (int tint : {0, 1}) {
-        SCOPED_TRACE(tint ? "tinted" : "white");
+    const struct {
+        const char* what;
+        bool pressF3, tinted;
+    } frames[] = {{"white at the start", false, false}, {"after F3", true, true}, {"after F3 again", true, false}};
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.what);
+        if (f.pressF3) {
+            specialKeys(GLUT_KEY_F3, 0, 0);
+        }
         calls = CallCounts{};
-        lights_on = tint;
         sphere_red = 100, sphere_green = 51, sphere_blue = 0;
         random_red = 200, random_green = 0, random_blue = 0;
         drawShapes(GL_RENDER);
@@ -319,12 +339,8 @@ TEST_F(SceneGl, SphereShowsTheDriftedColourAndTheRoomIsWhiteUnlessTinted)
         EXPECT_EQ(colour[2], 0.0f);
         GLfloat room[4];
         glGetFloatv(GL_CURRENT_COLOR, room);
-        if (tint) {
-            EXPECT_EQ(room[0], colour[0]);
-            EXPECT_EQ(room[1], colour[1]);
-            EXPECT_EQ(room[2], colour[2]);
-        } else {
-            EXPECT_EQ(room[0] + room[1] + room[2], 3.0f);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(room[c], f.tinted ? colour[c] : 1.0f) << "channel " << c;
         }
     }
     lights_on = 0;

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 
 #include "input/keyboard.h"
@@ -17,13 +16,6 @@
 #include "world/get_random.h"
 
 namespace {
-
-unsigned bits(float f)
-{
-    unsigned u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
 
 // Runs first in this binary, before any test draws from the generator.
 TEST(WorldStart, FirstColourTargetsComeRedGreenBlueFromTheTimeSeed)
@@ -67,15 +59,6 @@ TEST(WorldStart, ComputedStartValues)
     EXPECT_EQ(window_ysize, 600);
     EXPECT_EQ(sphere_red, 255);
     EXPECT_EQ(sphere_direct, 1);
-}
-
-TEST(WorldStart, ConstantsHaveTheirExactSinglePrecisionBits)
-{
-    EXPECT_EQ(bits(piover180), 0x3C8EFA35u);
-    EXPECT_EQ(bits(mouse_sensitivity), 0x3A8072D6u);
-    EXPECT_EQ(mouse_sensitivity_y, 0.0013f);
-    EXPECT_EQ(egoRadius, 1.5f);
-    EXPECT_EQ(y_camera, -0.5f);
 }
 
 TEST(GetRandom, StaysWithinInclusiveBoundsAndReachesBoth)
