@@ -196,10 +196,14 @@ protected:
 
     // Presses Return and waits for its line. X delivers one client's events in order,
     // so once the line is there every input sent before it has been handled.
-    void fence() {
-        const size_t seen = occurrences(game->out(), "Saw Mac ENTER\n");
+    // `owed` counts the lines the fence waits for beyond its own: those that input sent
+    // just before (Return itself) will print, taken from the output at `mark` (a length
+    // of out() taken before that input was sent).
+    void fence(size_t owed = 0, size_t mark = std::string::npos) {
+        const std::string before = mark == std::string::npos ? game->out() : game->out().substr(0, mark);
+        const size_t want = occurrences(before, "Saw Mac ENTER\n") + owed + 1;
         game->key("Return");
-        ASSERT_TRUE(waitUntil([&] { return occurrences(game->out(), "Saw Mac ENTER\n") > seen; }, kOutputTimeout))
+        ASSERT_TRUE(waitUntil([&] { return occurrences(game->out(), "Saw Mac ENTER\n") >= want; }, kOutputTimeout))
             << diagnostics(*game);
     }
 
@@ -461,7 +465,8 @@ TEST_F(Interaction, KeysAndButtonsWriteExactlyTheirLines) {
         SCOPED_TRACE(c.what);
         const size_t mark = game->out().size();
         c.send();
-        ASSERT_NO_FATAL_FAILURE(fence());
+        // Return's own line must not be taken for the fence's.
+        ASSERT_NO_FATAL_FAILURE(fence(occurrences(c.lines, "Saw Mac ENTER\n"), mark));
         EXPECT_EQ(std::string(c.lines) + "Saw Mac ENTER\n", outputSince(mark));
     }
 }
@@ -533,10 +538,18 @@ TEST_F(Interaction, F3TintsTheRoomAndF3AgainRestoresIt) {
 // Unlit, the sphere shows its colour exactly and the floor its texels times the room's
 // colour, so the floor's channels shrink by the sphere's colour of the same frame.
 TEST_F(Interaction, F3TintsTheRoomInTheSphereCurrentColour) {
-    ASSERT_NO_FATAL_FAILURE(start());
+    // The sphere and the floor must come from one frame: frames read inside the game just
+    // before their swap cannot mix two of them, as a screenshot may on a loaded machine.
+    GameOptions options;
+    options.captureFrames = true;
+    ASSERT_NO_FATAL_FAILURE(start(options));
+    auto frameAfterInput = [&] {
+        fence();
+        return game->frameShot(kOutputTimeout);
+    };
     game->mouseMove(1000, 20);  // the verb cursor away into the ceiling's corner
     game->key("l");
-    const RegionStats plain = shotAfterInput().stats(kFloorBand);
+    const RegionStats plain = frameAfterInput().stats(kFloorBand);
     game->key("F3");
 
     e2e::Rgb sphere;
@@ -544,7 +557,7 @@ TEST_F(Interaction, F3TintsTheRoomInTheSphereCurrentColour) {
     bool found = false;
     // A sphere near white would let an untinted room pass: wait for a clear colour.
     for (int tries = 0; tries < 20 && !found; ++tries) {
-        tinted = shotAfterInput();
+        tinted = frameAfterInput();
         int row = 0;
         found = findSphere(tinted, &row, &sphere) && std::min({sphere.r, sphere.g, sphere.b}) < 200;
     }
