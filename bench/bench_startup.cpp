@@ -1,4 +1,6 @@
-// Start-up time of the game against a minimal GLUT + ALUT window program.
+// Start-up time of the game against startup_baseline, a GLUT + ALUT program
+// that draws the same kinds of first frame (a lit, textured quad and a lit
+// sphere), so the ratio shows the time the game itself adds.
 //
 // Each run is timed from just before fork() to the first swap, which the
 // preloaded swap probe waits for at the X server, logs on the monotonic clock

@@ -96,7 +96,7 @@ Bytes Pattern(std::size_t n, std::uint32_t seed) {
     return out;
 }
 
-// The obvious per-pixel swap the fast path must agree with.
+// The per-pixel swap, written independently of the loader, that its output must match.
 Bytes ReferenceSwap(Bytes pixels, unsigned bytesPerPixel) {
     for (std::size_t i = 0; i + 2 < pixels.size(); i += bytesPerPixel) std::swap(pixels[i], pixels[i + 2]);
     return pixels;
@@ -311,9 +311,8 @@ TEST_F(LoadTGATest, DescriptorByteIsIgnored) {
     FreeTGA(bottomUp);
 }
 
-// The swap works on blocks (16 pixels at 24 bits, 32 pixels at 32 bits) with a
-// byte-wise tail, so pixel counts below, at and past one and several blocks
-// must all come out like the plain per-pixel swap.
+// Widths 1 to 17 at heights 1, 3 and 7, both depths, with bytes after the
+// pixel block: the swap must reach the last pixel and stop before the trailer.
 TEST_F(LoadTGATest, SwapMatchesPerPixelReferenceForEveryTailLength) {
     for (std::uint8_t depth : {24, 32}) {
         const unsigned bytesPerPixel = depth / 8;
