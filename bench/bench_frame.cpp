@@ -9,8 +9,8 @@
 //
 // With --callgrind N it instead draws a few warm-up frames and then N game
 // frames inside countedGameFrames(), for callgrind's --toggle-collect.
-#include <GL/glu.h>
 #include <GL/freeglut.h>
+#include <GL/glu.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,13 +22,13 @@
 
 #include "assets/LoadGLTextures.h"
 #include "input/keyboard.h"
-#include "world/window.h"
-#include "render/picking.h"
-#include "world/sphere.h"
 #include "input/pointer.h"
 #include "render/cursor.h"
+#include "render/picking.h"
 #include "render/scene.h"
 #include "shell/frame.h"
+#include "world/sphere.h"
+#include "world/window.h"
 
 namespace {
 
@@ -100,8 +100,7 @@ void pickSphere()
 }
 
 // Mean milliseconds of one call of `fn` over `count` calls, finished on the GPU.
-template <typename Fn>
-double batchMs(Fn fn, int count)
+template <typename Fn> double batchMs(Fn fn, int count)
 {
     glFinish();
     const auto start = Clock::now();
@@ -142,10 +141,14 @@ int main(int argc, char** argv)
     int reps = 15, frames = 20, picks = 20, callgrindFrames = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const int value = std::atoi(argv[i + 1]);
-        if (std::strcmp(argv[i], "--reps") == 0) reps = value;
-        else if (std::strcmp(argv[i], "--frames") == 0) frames = value;
-        else if (std::strcmp(argv[i], "--picks") == 0) picks = value;
-        else if (std::strcmp(argv[i], "--callgrind") == 0) callgrindFrames = value;
+        if (std::strcmp(argv[i], "--reps") == 0)
+            reps = value;
+        else if (std::strcmp(argv[i], "--frames") == 0)
+            frames = value;
+        else if (std::strcmp(argv[i], "--picks") == 0)
+            picks = value;
+        else if (std::strcmp(argv[i], "--callgrind") == 0)
+            callgrindFrames = value;
     }
     if (reps < 1 || frames < 1 || picks < 1 || callgrindFrames < 0) {
         std::fprintf(stderr, "usage: bench_frame [--reps N] [--frames N] [--picks N] [--callgrind N]\n");
@@ -196,9 +199,15 @@ int main(int argc, char** argv)
         double f = 0, fl = 0, p = 0;
         for (int k = 0; k < 3; ++k) {
             switch ((r + k) % 3) {
-            case 0: f = batchMs(display, frames); break;
-            case 1: fl = batchMs(floorFrame, frames); break;
-            default: p = batchMs(pickSphere, picks); break;
+            case 0:
+                f = batchMs(display, frames);
+                break;
+            case 1:
+                fl = batchMs(floorFrame, frames);
+                break;
+            default:
+                p = batchMs(pickSphere, picks);
+                break;
             }
             pumpEvents();
         }

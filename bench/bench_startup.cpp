@@ -50,7 +50,8 @@ double timeStartup(const std::string& program, const std::string& workDir, const
         return -1;
     }
     if (pid == 0) {
-        if (chdir(workDir.c_str()) != 0) _exit(126);
+        if (chdir(workDir.c_str()) != 0)
+            _exit(126);
         const int null = open("/dev/null", O_WRONLY);
         if (null >= 0) {
             dup2(null, STDOUT_FILENO);
@@ -66,7 +67,8 @@ double timeStartup(const std::string& program, const std::string& workDir, const
     pid_t done = 0;
     for (int waited = 0; waited < 3000 && done == 0; ++waited) {
         done = waitpid(pid, &status, WNOHANG);
-        if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (done == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (done == 0) {
         kill(pid, SIGKILL);
@@ -107,15 +109,18 @@ int main(int argc, char** argv)
         const bool gameFirst = r % 2 == 0;
         double g = 0, b = 0;
         for (int k = 0; k < 2; ++k) {
-            if ((k == 0) == gameFirst) g = timeStartup(game, workDir, preload, log);
-            else b = timeStartup(baseline, workDir, preload, log);
+            if ((k == 0) == gameFirst)
+                g = timeStartup(game, workDir, preload, log);
+            else
+                b = timeStartup(baseline, workDir, preload, log);
         }
         if (g < 0 || b < 0) {
             std::remove(log.c_str());
             rmdir(dirTemplate);
             return 1;
         }
-        if (r == 0) continue;  // warm-up pair
+        if (r == 0)
+            continue;  // warm-up pair
         gameMs.push_back(g);
         baseMs.push_back(b);
         ratios.push_back(g / b);

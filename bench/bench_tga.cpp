@@ -34,11 +34,26 @@
 
 namespace {
 
-bool WriteTGA(const std::string& path, unsigned width, unsigned height, unsigned depth) {
-    std::vector<std::uint8_t> bytes = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                       std::uint8_t(width), std::uint8_t(width >> 8),
-                                       std::uint8_t(height), std::uint8_t(height >> 8),
-                                       std::uint8_t(depth), 0};
+bool WriteTGA(const std::string& path, unsigned width, unsigned height, unsigned depth)
+{
+    std::vector<std::uint8_t> bytes = {0,
+                                       0,
+                                       2,
+                                       0,
+                                       0,
+                                       0,
+                                       0,
+                                       0,
+                                       0,
+                                       0,
+                                       0,
+                                       0,
+                                       std::uint8_t(width),
+                                       std::uint8_t(width >> 8),
+                                       std::uint8_t(height),
+                                       std::uint8_t(height >> 8),
+                                       std::uint8_t(depth),
+                                       0};
     const std::size_t pixels = std::size_t{width} * height * depth / 8;
     std::uint32_t seed = 12345;
     for (std::size_t i = 0; i < pixels; ++i) {
@@ -46,17 +61,20 @@ bool WriteTGA(const std::string& path, unsigned width, unsigned height, unsigned
         bytes.push_back(std::uint8_t(seed >> 24));
     }
     FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return false;
+    if (f == nullptr)
+        return false;
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return std::fclose(f) == 0 && ok;
 }
 
-long FileSize(const std::string& path) {
+long FileSize(const std::string& path)
+{
     struct stat st;
     return stat(path.c_str(), &st) == 0 ? long(st.st_size) : -1;
 }
 
-void BM_LoadTGA(benchmark::State& state, std::string path) {
+void BM_LoadTGA(benchmark::State& state, std::string path)
+{
     for (auto _ : state) {
         TGAImageRec* image = LoadTGA(path.c_str());
         if (image == nullptr) {
@@ -68,7 +86,8 @@ void BM_LoadTGA(benchmark::State& state, std::string path) {
     }
 }
 
-void BM_Stb(benchmark::State& state, std::string path) {
+void BM_Stb(benchmark::State& state, std::string path)
+{
     for (auto _ : state) {
         int w = 0, h = 0, n = 0;
         stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 0);
@@ -82,12 +101,14 @@ void BM_Stb(benchmark::State& state, std::string path) {
 }
 
 // The floor: open, allocate, one fread of the whole file, close.
-void BM_Read(benchmark::State& state, std::string path, long size) {
+void BM_Read(benchmark::State& state, std::string path, long size)
+{
     for (auto _ : state) {
         FILE* f = std::fopen(path.c_str(), "rb");
         GLubyte* data = new GLubyte[std::size_t(size)];
         const std::size_t got = f != nullptr ? std::fread(data, 1, std::size_t(size), f) : 0;
-        if (f != nullptr) std::fclose(f);
+        if (f != nullptr)
+            std::fclose(f);
         benchmark::DoNotOptimize(data[0]);
         delete[] data;
         if (got != std::size_t(size)) {
@@ -97,7 +118,8 @@ void BM_Read(benchmark::State& state, std::string path, long size) {
     }
 }
 
-void BM_RefuseHugeHeader(benchmark::State& state, std::string path) {
+void BM_RefuseHugeHeader(benchmark::State& state, std::string path)
+{
     for (auto _ : state) {
         TGAImageRec* image = LoadTGA(path.c_str());
         benchmark::DoNotOptimize(image);
@@ -111,9 +133,10 @@ void BM_RefuseHugeHeader(benchmark::State& state, std::string path) {
 
 // Prints the usual table and keeps each benchmark's median for the summary.
 class MedianReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     MedianReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& run : runs) {
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred) {
@@ -128,7 +151,8 @@ public:
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     char dirTemplate[] = "/tmp/bench_tga.XXXXXX";
     if (mkdtemp(dirTemplate) == nullptr) {
         std::perror("mkdtemp");
@@ -145,18 +169,22 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string huge = dir + "/huge.tga";
-    if (!WriteTGA(huge, 0, 0, 32)) return 1;
+    if (!WriteTGA(huge, 0, 0, 32))
+        return 1;
     {
         // Same 18 bytes with width and height patched to 65535: nothing behind them.
         FILE* f = std::fopen(huge.c_str(), "r+b");
         const std::uint8_t size[4] = {0xFF, 0xFF, 0xFF, 0xFF};
-        if (f == nullptr || std::fseek(f, 12, SEEK_SET) != 0 || std::fwrite(size, 1, 4, f) != 4) return 1;
+        if (f == nullptr || std::fseek(f, 12, SEEK_SET) != 0 || std::fwrite(size, 1, 4, f) != 4)
+            return 1;
         std::fclose(f);
     }
     for (const char* name : kImageFiles) {
         const std::string path = std::string(KELVARINE_ASSET_DIR) + "/" + name;
-        if (FileSize(path) > 0) inputs.push_back({name, path});
-        else std::fprintf(stderr, "note: %s not found, skipped\n", path.c_str());
+        if (FileSize(path) > 0)
+            inputs.push_back({name, path});
+        else
+            std::fprintf(stderr, "note: %s not found, skipped\n", path.c_str());
     }
 
     for (const auto& in : inputs) {
@@ -173,11 +201,14 @@ int main(int argc, char** argv) {
     std::vector<char*> args = {argv[0]};
     std::string defaults[] = {"--benchmark_repetitions=15", "--benchmark_enable_random_interleaving=true",
                               "--benchmark_report_aggregates_only=true", "--benchmark_min_time=0.05"};
-    for (auto& d : defaults) args.push_back(d.data());
-    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+    for (auto& d : defaults)
+        args.push_back(d.data());
+    for (int i = 1; i < argc; ++i)
+        args.push_back(argv[i]);
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
 
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -196,13 +227,17 @@ int main(int argc, char** argv) {
     }
     const double tga = median("LoadTGA/2048x2048x32"), stb = median("stb/2048x2048x32"),
                  read = median("read/2048x2048x32");
-    if (tga > 0 && stb > 0) std::printf("tga_vs_stb: %.3f\n", tga / stb);
-    if (tga > 0 && read > 0) std::printf("tga_vs_read: %.3f\n", tga / read);
+    if (tga > 0 && stb > 0)
+        std::printf("tga_vs_stb: %.3f\n", tga / stb);
+    if (tga > 0 && read > 0)
+        std::printf("tga_vs_read: %.3f\n", tga / read);
     const double refuse = median("LoadTGA/refuse_65535x65535x32_header");
-    if (refuse > 0) std::printf("huge_header_refusal_us: %.2f\n", refuse * 1e6);
+    if (refuse > 0)
+        std::printf("huge_header_refusal_us: %.2f\n", refuse * 1e6);
 
     for (const auto& in : inputs) {
-        if (in.path.compare(0, dir.size(), dir) == 0) std::remove(in.path.c_str());
+        if (in.path.compare(0, dir.size(), dir) == 0)
+            std::remove(in.path.c_str());
     }
     std::remove(huge.c_str());
     rmdir(dir.c_str());

@@ -48,8 +48,7 @@ void LoadGLTextures(GLuint* tex)
         if (alignment != 4) {
             glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
         }
-        glTexImage2D(GL_TEXTURE_2D, 0, type, image->sizeX, image->sizeY, 0, type, GL_UNSIGNED_BYTE,
-                     image->data);
+        glTexImage2D(GL_TEXTURE_2D, 0, type, image->sizeX, image->sizeY, 0, type, GL_UNSIGNED_BYTE, image->data);
         if (alignment != 4) {
             glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         }

@@ -8,8 +8,8 @@
 struct TGAImageRec;
 
 // ---- Owned here: written once by LoadGLTextures ----
-extern GLuint texture[32];              // texture names; slots 0 to 5 used, the rest stay 0
-extern TGAImageRec* textures[32];       // decoded images, kept by slot for the whole run
+extern GLuint texture[32];         // texture names; slots 0 to 5 used, the rest stay 0
+extern TGAImageRec* textures[32];  // decoded images, kept by slot for the whole run
 
 // Decodes all six images, then makes one texture per slot in `tex` (room for
 // six). A missing image leaves its slot with a name but no picture. Prints

@@ -14,15 +14,18 @@ namespace {
 // Bytes left after the first `position` bytes of the file, or -1 when it is
 // not a regular file (a pipe, say); such a stream is refused because its
 // length cannot be checked before allocating.
-long long BytesRemaining(FILE* file, long long position) {
+long long BytesRemaining(FILE* file, long long position)
+{
     struct stat st;
-    if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
     return static_cast<long long>(st.st_size) - position;
 }
 
 }  // namespace
 
-TGAImageRec* LoadTGA(const char* filename) {
+TGAImageRec* LoadTGA(const char* filename)
+{
     GLubyte TGAheader[12] = {0};
     TGAheader[2] = 2;  // uncompressed true-colour, no ID, no colour map, zero origin
     // The 12 bytes compared with the template, then the 6 that describe the image.
@@ -34,7 +37,8 @@ TGAImageRec* LoadTGA(const char* filename) {
     if (file == nullptr || std::fread(fileHeader, 1, sizeof fileHeader, file) != sizeof fileHeader ||
         std::memcmp(TGAheader, TGAcompare, sizeof TGAheader) != 0) {
         std::printf("Error: could not find or open file %s\n", filename);
-        if (file != nullptr) std::fclose(file);
+        if (file != nullptr)
+            std::fclose(file);
         return nullptr;
     }
 
@@ -63,8 +67,7 @@ TGAImageRec* LoadTGA(const char* filename) {
     // A header can promise gigabytes that the file does not hold; check the
     // length before allocating rather than after a failed read.
     const long long remaining = BytesRemaining(file, sizeof fileHeader);
-    if (remaining < 0 || static_cast<std::uint64_t>(remaining) < imageSize ||
-        imageSize > SIZE_MAX) {
+    if (remaining < 0 || static_cast<std::uint64_t>(remaining) < imageSize || imageSize > SIZE_MAX) {
         std::fclose(file);
         delete image;
         return nullptr;
@@ -87,8 +90,10 @@ TGAImageRec* LoadTGA(const char* filename) {
     return image;
 }
 
-void FreeTGA(TGAImageRec* image) {
-    if (image == nullptr) return;
+void FreeTGA(TGAImageRec* image)
+{
+    if (image == nullptr)
+        return;
     delete[] image->data;
     delete image;
 }

@@ -35,8 +35,8 @@ static void fillBuffer(ALuint into, const char* fileName)
     data = nullptr;
     size = 0;
     freq = 0;
-    alutLoadWAVFile(const_cast<ALbyte*>(reinterpret_cast<const ALbyte*>(fileName)), &format, &data,
-                    &size, &freq, &loop);
+    alutLoadWAVFile(const_cast<ALbyte*>(reinterpret_cast<const ALbyte*>(fileName)), &format, &data, &size, &freq,
+                    &loop);
     if (data == nullptr) {
         std::printf("Error: could not load sound file %s\n", fileName);
         return;

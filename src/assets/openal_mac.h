@@ -9,11 +9,11 @@ extern ALfloat listenerVel[3];  // listener velocity
 extern ALfloat listenerOri[6];  // "at" vector, then "up" vector
 extern ALfloat source0Pos[3];   // footsteps source position
 extern ALfloat source0Vel[3];
-extern ALfloat source1Pos[3];   // sphere sound source position
+extern ALfloat source1Pos[3];  // sphere sound source position
 extern ALfloat source1Vel[3];
-extern ALuint buffer[2];        // 0 footsteps, 1 sphere sound
-extern ALuint source[2];        // 0 footsteps (walking), 1 sphere sound (DO on the sphere)
-extern ALenum format;           // WAV loader out-values, reused by both loads
+extern ALuint buffer[2];  // 0 footsteps, 1 sphere sound
+extern ALuint source[2];  // 0 footsteps (walking), 1 sphere sound (DO on the sphere)
+extern ALenum format;     // WAV loader out-values, reused by both loads
 extern ALvoid* data;
 extern ALsizei size;
 extern ALsizei freq;

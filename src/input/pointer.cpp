@@ -12,9 +12,7 @@ void PassiveMouseFunc(int x, int y)
     movePointer(x, y);
 }
 
-void MovingMouseFunc(int, int)
-{
-}
+void MovingMouseFunc(int, int) {}
 
 void EntryFunc(int state)
 {

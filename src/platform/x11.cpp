@@ -105,8 +105,8 @@ bool isRepeatRelease(int key)
     char keys[32];
     XQueryKeymap(display, keys);
     XEvent next;
-    const bool pressQueued = XEventsQueued(display, QueuedAlready) > 0 &&
-                             (XPeekEvent(display, &next), next.type == KeyPress);
+    const bool pressQueued =
+        XEventsQueued(display, QueuedAlready) > 0 && (XPeekEvent(display, &next), next.type == KeyPress);
     const KeySym main = key == GLUT_KEY_UP ? XK_Up : XK_Down;
     const KeySym keypad = key == GLUT_KEY_UP ? XK_KP_Up : XK_KP_Down;
     for (const KeySym sym : {main, keypad}) {

@@ -34,11 +34,13 @@ RoomQuad roomQuad(RoomGroup group, int i, int j)
         return {{facing, 0, 0},
                 {{wall - 2.5f, 1, fj}, {wall - 2.5f, 0, fj}, {wall - 2.5f, 0, fj - 1}, {wall - 2.5f, 1, fj - 1}}};
     case kEndWalls:
-        return {{0, 0, facing},
-                {{fj - 1.5f, 1, wall - 1}, {fj - 1.5f, 0, wall - 1}, {fj - 2.5f, 0, wall - 1}, {fj - 2.5f, 1, wall - 1}}};
+        return {
+            {0, 0, facing},
+            {{fj - 1.5f, 1, wall - 1}, {fj - 1.5f, 0, wall - 1}, {fj - 2.5f, 0, wall - 1}, {fj - 2.5f, 1, wall - 1}}};
     case kPlatformTop:
-        return {{0, 1, 0},
-                {{fi - 2.5f, 0.25f, fj}, {fi - 1.5f, 0.25f, fj}, {fi - 1.5f, 0.25f, fj - 1}, {fi - 2.5f, 0.25f, fj - 1}}};
+        return {
+            {0, 1, 0},
+            {{fi - 2.5f, 0.25f, fj}, {fi - 1.5f, 0.25f, fj}, {fi - 1.5f, 0.25f, fj - 1}, {fi - 2.5f, 0.25f, fj - 1}}};
     case kPlatformFront:
         return {{0, 0, -1}, {{fi - 1.5f, 0.25f, 1}, {fi - 1.5f, 0, 1}, {fi - 2.5f, 0, 1}, {fi - 2.5f, 0.25f, 1}}};
     case kBlockFront:

@@ -25,8 +25,7 @@ void InitGL()
     glViewport(0, 0, kWindowWidth, kWindowHeight);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(45.0, static_cast<float>(kWindowWidth) / static_cast<float>(kWindowHeight), 0.1f,
-                   100.0);
+    gluPerspective(45.0, static_cast<float>(kWindowWidth) / static_cast<float>(kWindowHeight), 0.1f, 100.0);
     glMatrixMode(GL_MODELVIEW);
 
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);

@@ -2,7 +2,7 @@
 #pragma once
 
 class Vector3D {
-public:
+  public:
     float x;
     float y;
     float z;

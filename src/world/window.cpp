@@ -21,8 +21,7 @@ float cursor_z = 0.0f;
 float x_camera = 0.0f;
 float z_camera = -3.0f;
 int y_angle = 0;
-GLfloat xrot = 0.0f, xspeed = 0.0f, yspeed = 0.0f, walkbias = 0.0f, walkbiasangle = 0.0f,
-        lookupdown = 0.0f;
+GLfloat xrot = 0.0f, xspeed = 0.0f, yspeed = 0.0f, walkbias = 0.0f, walkbiasangle = 0.0f, lookupdown = 0.0f;
 
 int toggleLightSwitch()
 {

@@ -22,37 +22,69 @@ std::atomic<std::size_t> g_largestRequest{0};
 
 // Kept out of line so GCC does not pair an inlined free() with operator new
 // and warn about a mismatch that the replacement makes correct.
-[[gnu::noinline]] void* CountedAlloc(std::size_t n) {
+[[gnu::noinline]] void* CountedAlloc(std::size_t n)
+{
     std::size_t seen = g_largestRequest.load();
     while (n > seen && !g_largestRequest.compare_exchange_weak(seen, n)) {
     }
     void* p = std::malloc(n == 0 ? 1 : n);
-    if (p != nullptr) ++g_liveBlocks;
+    if (p != nullptr)
+        ++g_liveBlocks;
     return p;
 }
-[[gnu::noinline]] void CountedFree(void* p) {
-    if (p == nullptr) return;
+[[gnu::noinline]] void CountedFree(void* p)
+{
+    if (p == nullptr)
+        return;
     --g_liveBlocks;
     std::free(p);
 }
 }  // namespace
 
-void* operator new(std::size_t n) {
-    if (void* p = CountedAlloc(n)) return p;
+void* operator new(std::size_t n)
+{
+    if (void* p = CountedAlloc(n))
+        return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t n) {
-    if (void* p = CountedAlloc(n)) return p;
+void* operator new[](std::size_t n)
+{
+    if (void* p = CountedAlloc(n))
+        return p;
     throw std::bad_alloc();
 }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return CountedAlloc(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return CountedAlloc(n); }
-void operator delete(void* p) noexcept { CountedFree(p); }
-void operator delete[](void* p) noexcept { CountedFree(p); }
-void operator delete(void* p, std::size_t) noexcept { CountedFree(p); }
-void operator delete[](void* p, std::size_t) noexcept { CountedFree(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { CountedFree(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { CountedFree(p); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept
+{
+    return CountedAlloc(n);
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept
+{
+    return CountedAlloc(n);
+}
+void operator delete(void* p) noexcept
+{
+    CountedFree(p);
+}
+void operator delete[](void* p) noexcept
+{
+    CountedFree(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    CountedFree(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    CountedFree(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    CountedFree(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    CountedFree(p);
+}
 
 namespace {
 
@@ -61,33 +93,51 @@ using Bytes = std::vector<std::uint8_t>;
 const char kErrorPrefix[] = "Error: could not find or open file ";
 
 // An 18-byte header: the accepted 12-byte template followed by size and depth.
-Bytes Header(std::uint16_t width, std::uint16_t height, std::uint8_t depth,
-             std::uint8_t descriptor = 0) {
-    return {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-            std::uint8_t(width & 0xFF), std::uint8_t(width >> 8),
-            std::uint8_t(height & 0xFF), std::uint8_t(height >> 8),
-            depth, descriptor};
+Bytes Header(std::uint16_t width, std::uint16_t height, std::uint8_t depth, std::uint8_t descriptor = 0)
+{
+    return {0,
+            0,
+            2,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            std::uint8_t(width & 0xFF),
+            std::uint8_t(width >> 8),
+            std::uint8_t(height & 0xFF),
+            std::uint8_t(height >> 8),
+            depth,
+            descriptor};
 }
 
-Bytes Concat(Bytes a, const Bytes& b) {
+Bytes Concat(Bytes a, const Bytes& b)
+{
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 
-Bytes Prefix(Bytes a, std::size_t n) {
+Bytes Prefix(Bytes a, std::size_t n)
+{
     a.resize(n);
     return a;
 }
 
 // A valid header with one byte at `offset` replaced, for the template tests.
-Bytes HeaderWithByte(std::size_t offset, std::uint8_t value) {
+Bytes HeaderWithByte(std::size_t offset, std::uint8_t value)
+{
     Bytes h = Concat(Header(1, 1, 24), {1, 2, 3});
     h[offset] = value;
     return h;
 }
 
 // Deterministic filler so the larger images have distinct bytes in every lane.
-Bytes Pattern(std::size_t n, std::uint32_t seed) {
+Bytes Pattern(std::size_t n, std::uint32_t seed)
+{
     Bytes out(n);
     for (auto& b : out) {
         seed = seed * 1664525u + 1013904223u;
@@ -97,15 +147,19 @@ Bytes Pattern(std::size_t n, std::uint32_t seed) {
 }
 
 // The per-pixel swap, written independently of the loader, that its output must match.
-Bytes ReferenceSwap(Bytes pixels, unsigned bytesPerPixel) {
-    for (std::size_t i = 0; i + 2 < pixels.size(); i += bytesPerPixel) std::swap(pixels[i], pixels[i + 2]);
+Bytes ReferenceSwap(Bytes pixels, unsigned bytesPerPixel)
+{
+    for (std::size_t i = 0; i + 2 < pixels.size(); i += bytesPerPixel)
+        std::swap(pixels[i], pixels[i + 2]);
     return pixels;
 }
 
-int OpenDescriptorCount() {
+int OpenDescriptorCount()
+{
     int count = 0;
     if (DIR* dir = opendir("/proc/self/fd")) {
-        while (readdir(dir) != nullptr) ++count;
+        while (readdir(dir) != nullptr)
+            ++count;
         closedir(dir);
     }
     return count;
@@ -115,12 +169,13 @@ int OpenDescriptorCount() {
 struct Outcome {
     TGAImageRec* image = nullptr;
     std::string console;
-    long blocksLeft = 0;          // live heap blocks added by the call
+    long blocksLeft = 0;  // live heap blocks added by the call
     std::size_t largestRequest = 0;
-    int descriptorsLeft = 0;      // open file descriptors added by the call
+    int descriptorsLeft = 0;  // open file descriptors added by the call
 };
 
-Outcome Load(const std::string& path) {
+Outcome Load(const std::string& path)
+{
     Outcome out;
     std::fflush(stdout);
     testing::internal::CaptureStdout();
@@ -137,21 +192,26 @@ Outcome Load(const std::string& path) {
 }
 
 class LoadTGATest : public testing::Test {
-protected:
-    void SetUp() override {
+  protected:
+    void SetUp() override
+    {
         std::string pattern = testing::TempDir() + "loadtga_XXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
     }
-    void TearDown() override {
-        for (const auto& f : files_) std::remove(f.c_str());
+    void TearDown() override
+    {
+        for (const auto& f : files_)
+            std::remove(f.c_str());
         rmdir(dir_.c_str());
     }
-    std::string Write(const std::string& name, const Bytes& bytes) {
+    std::string Write(const std::string& name, const Bytes& bytes)
+    {
         const std::string path = dir_ + "/" + name;
         FILE* f = std::fopen(path.c_str(), "wb");
         EXPECT_NE(f, nullptr);
-        if (f == nullptr) return path;
+        if (f == nullptr)
+            return path;
         if (!bytes.empty()) {
             EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
         }
@@ -170,7 +230,8 @@ struct RefusedCase {
     bool printsError;  // header-test failures print; later refusals are silent
 };
 
-TEST_F(LoadTGATest, RefusesBadFilesWithTheRightConsoleOutputAndNoLeftovers) {
+TEST_F(LoadTGATest, RefusesBadFilesWithTheRightConsoleOutputAndNoLeftovers)
+{
     std::vector<RefusedCase> cases = {
         {"empty", {}, true},
         {"eleven_bytes", Prefix(Header(1, 1, 24), 11), true},
@@ -213,7 +274,8 @@ TEST_F(LoadTGATest, RefusesBadFilesWithTheRightConsoleOutputAndNoLeftovers) {
     }
 }
 
-TEST_F(LoadTGATest, MissingFilePrintsTheNameExactlyAsPassed) {
+TEST_F(LoadTGATest, MissingFilePrintsTheNameExactlyAsPassed)
+{
     const std::vector<std::string> names = {
         dir_ + "/absent.tga",
         "no_such_dir_kelvarine/../no_such_dir_kelvarine/absent.tga",
@@ -231,7 +293,8 @@ TEST_F(LoadTGATest, MissingFilePrintsTheNameExactlyAsPassed) {
 
 // A pipe cannot tell its length, so a valid image read through one is refused,
 // silently, before anything is allocated for its pixels.
-TEST_F(LoadTGATest, RefusesAStreamWhoseLengthCannotBeFound) {
+TEST_F(LoadTGATest, RefusesAStreamWhoseLengthCannotBeFound)
+{
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     const Bytes image = Concat(Header(1, 1, 24), {1, 2, 3});
@@ -253,24 +316,32 @@ struct LoadedCase {
     Bytes data;
 };
 
-TEST_F(LoadTGATest, LoadsAcceptedFilesAsRedGreenBlueInStoredRowOrder) {
+TEST_F(LoadTGATest, LoadsAcceptedFilesAsRedGreenBlueInStoredRowOrder)
+{
     const Bytes wide = Pattern(256 * 3, 4);
     const std::vector<LoadedCase> cases = {
         {"one_pixel_24", Concat(Header(1, 1, 24), {0x01, 0x02, 0x03}), 1, 1, 24, {0x03, 0x02, 0x01}},
         {"two_pixels_32",
          Concat(Header(2, 1, 32), {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80}),
-         2, 1, 32,
+         2,
+         1,
+         32,
          {0x30, 0x20, 0x10, 0x40, 0x70, 0x60, 0x50, 0x80}},
         {"width_low_byte_first", Concat(Header(256, 1, 24), wide), 256, 1, 24, ReferenceSwap(wide, 3)},
         {"height_low_byte_first", Concat(Header(1, 256, 24), wide), 1, 256, 24, ReferenceSwap(wide, 3)},
         // Rows are not reordered: the first stored row stays first.
         {"two_rows_kept_in_order",
          Concat(Header(1, 2, 24), {0xB0, 0x11, 0xA0, 0xB1, 0x21, 0xA1}),
-         1, 2, 24,
+         1,
+         2,
+         24,
          {0xA0, 0x11, 0xB0, 0xA1, 0x21, 0xB1}},
         {"trailing_bytes_ignored",
          Concat(Concat(Header(1, 1, 32), {1, 2, 3, 4}), Pattern(26, 5)),
-         1, 1, 32, {3, 2, 1, 4}},
+         1,
+         1,
+         32,
+         {3, 2, 1, 4}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -291,15 +362,15 @@ TEST_F(LoadTGATest, LoadsAcceptedFilesAsRedGreenBlueInStoredRowOrder) {
     }
 }
 
-TEST_F(LoadTGATest, DescriptorByteIsIgnored) {
+TEST_F(LoadTGATest, DescriptorByteIsIgnored)
+{
     const Bytes pixels = Pattern(3 * 2 * 4, 6);
     TGAImageRec* bottomUp = LoadTGA(Write("desc00.tga", Concat(Header(3, 2, 32, 0x00), pixels)).c_str());
     ASSERT_NE(bottomUp, nullptr);
     for (std::uint8_t descriptor : {0x20, 0x10, 0x08, 0xFF}) {
         SCOPED_TRACE(int(descriptor));
         TGAImageRec* other = LoadTGA(
-            Write("desc" + std::to_string(descriptor) + ".tga", Concat(Header(3, 2, 32, descriptor), pixels))
-                .c_str());
+            Write("desc" + std::to_string(descriptor) + ".tga", Concat(Header(3, 2, 32, descriptor), pixels)).c_str());
         ASSERT_NE(other, nullptr);
         EXPECT_EQ(other->sizeX, bottomUp->sizeX);
         EXPECT_EQ(other->sizeY, bottomUp->sizeY);
@@ -313,7 +384,8 @@ TEST_F(LoadTGATest, DescriptorByteIsIgnored) {
 
 // Widths 1 to 17 at heights 1, 3 and 7, both depths, with bytes after the
 // pixel block: the swap must reach the last pixel and stop before the trailer.
-TEST_F(LoadTGATest, SwapMatchesPerPixelReferenceForEveryTailLength) {
+TEST_F(LoadTGATest, SwapMatchesPerPixelReferenceForEveryTailLength)
+{
     for (std::uint8_t depth : {24, 32}) {
         const unsigned bytesPerPixel = depth / 8;
         for (std::uint16_t width = 1; width <= 17; ++width) {
@@ -321,8 +393,7 @@ TEST_F(LoadTGATest, SwapMatchesPerPixelReferenceForEveryTailLength) {
                 SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth));
                 const Bytes pixels = Pattern(std::size_t{width} * height * bytesPerPixel, width * 31u + depth);
                 TGAImageRec* image = LoadTGA(
-                    Write("odd.tga", Concat(Concat(Header(width, height, depth), pixels), {0xEE, 0xEE, 0xEE}))
-                        .c_str());
+                    Write("odd.tga", Concat(Concat(Header(width, height, depth), pixels), {0xEE, 0xEE, 0xEE})).c_str());
                 ASSERT_NE(image, nullptr);
                 EXPECT_EQ(Bytes(image->data, image->data + pixels.size()), ReferenceSwap(pixels, bytesPerPixel));
                 FreeTGA(image);
@@ -331,7 +402,8 @@ TEST_F(LoadTGATest, SwapMatchesPerPixelReferenceForEveryTailLength) {
     }
 }
 
-TEST(FreeTGA, AcceptsNull) {
+TEST(FreeTGA, AcceptsNull)
+{
     const long before = g_liveBlocks.load();
     FreeTGA(nullptr);
     EXPECT_EQ(g_liveBlocks.load(), before);

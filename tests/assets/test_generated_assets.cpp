@@ -35,15 +35,23 @@ const char* const kCursorImages[] = {kImageFiles[kTexCursorDo], kImageFiles[kTex
 const int kIconSizes[] = {48, 64, 128, 256};
 
 // Where the hicolor theme looks for the icon at one size, below a theme folder.
-std::string iconPath(int size) {
+std::string iconPath(int size)
+{
     return std::to_string(size) + "x" + std::to_string(size) + "/apps/kelvarine.png";
 }
 
-fs::path asset(const char* name) { return fs::path(KELVARINE_ASSET_DIR) / name; }
+fs::path asset(const char* name)
+{
+    return fs::path(KELVARINE_ASSET_DIR) / name;
+}
 
-bool isPowerOfTwo(GLuint v) { return v != 0 && (v & (v - 1)) == 0; }
+bool isPowerOfTwo(GLuint v)
+{
+    return v != 0 && (v & (v - 1)) == 0;
+}
 
-TEST(GeneratedImages, LoadAsPowerOfTwoTexturesStoredBottomUpAtBothDepths) {
+TEST(GeneratedImages, LoadAsPowerOfTwoTexturesStoredBottomUpAtBothDepths)
+{
     int depths[2] = {0, 0};  // 24-bit, 32-bit
     for (const char* name : kImageFiles) {
         SCOPED_TRACE(name);
@@ -52,8 +60,7 @@ TEST(GeneratedImages, LoadAsPowerOfTwoTexturesStoredBottomUpAtBothDepths) {
         EXPECT_EQ(0, bytes[17] & 0x20) << "stored top-down: the picture would stand on its head";
         TGAImageRec* image = LoadTGA(asset(name).c_str());
         ASSERT_NE(image, nullptr);
-        EXPECT_TRUE(isPowerOfTwo(image->sizeX) && isPowerOfTwo(image->sizeY))
-            << image->sizeX << "x" << image->sizeY;
+        EXPECT_TRUE(isPowerOfTwo(image->sizeX) && isPowerOfTwo(image->sizeY)) << image->sizeX << "x" << image->sizeY;
         EXPECT_EQ(18 + std::size_t{image->sizeX} * image->sizeY * image->bpp / 8, bytes.size());
         depths[image->bpp == 32]++;
         FreeTGA(image);
@@ -64,7 +71,8 @@ TEST(GeneratedImages, LoadAsPowerOfTwoTexturesStoredBottomUpAtBothDepths) {
 
 // A cursor icon is a shape on a transparent ground: much of it fully clear,
 // much of it fully opaque.
-TEST(GeneratedImages, CursorIconsAreShapesOnATransparentGround) {
+TEST(GeneratedImages, CursorIconsAreShapesOnATransparentGround)
+{
     for (const char* name : kCursorImages) {
         SCOPED_TRACE(name);
         TGAImageRec* image = LoadTGA(asset(name).c_str());
@@ -89,7 +97,8 @@ TEST(GeneratedImages, CursorIconsAreShapesOnATransparentGround) {
 
 // Both sounds loop. A click is a jump from the last sample back to the first
 // that is larger than anything the sound does inside itself.
-TEST(GeneratedSounds, ArePcmAndLoopWithoutAClickAtTheSeam) {
+TEST(GeneratedSounds, ArePcmAndLoopWithoutAClickAtTheSeam)
+{
     for (const char* name : kSoundFiles) {
         SCOPED_TRACE(name);
         const support::Wav pcm = readWav(asset(name));
@@ -100,8 +109,10 @@ TEST(GeneratedSounds, ArePcmAndLoopWithoutAClickAtTheSeam) {
         ASSERT_GE(pcm.samples.size(), static_cast<std::size_t>(pcm.rate / 2)) << "shorter than half a second";
         const std::vector<int>& s = pcm.samples;
         int largestStep = 0, peak = 0;
-        for (std::size_t i = 0; i + 1 < s.size(); ++i) largestStep = std::max(largestStep, std::abs(s[i + 1] - s[i]));
-        for (int v : s) peak = std::max(peak, std::abs(v));
+        for (std::size_t i = 0; i + 1 < s.size(); ++i)
+            largestStep = std::max(largestStep, std::abs(s[i + 1] - s[i]));
+        for (int v : s)
+            peak = std::max(peak, std::abs(v));
         EXPECT_GT(peak, 3000) << "the sound is all but silent";
         EXPECT_LT(peak, 32767) << "the sound clips";
         EXPECT_LE(std::abs(s.front() - s.back()), largestStep) << "the loop seam clicks";
@@ -114,11 +125,12 @@ TEST(GeneratedSounds, ArePcmAndLoopWithoutAClickAtTheSeam) {
 
 // The generator may use no clock, no shared random state and no uninitialised
 // memory: two runs must write the same bytes as the build did.
-TEST(GeneratedAssets, TwoRunsOfTheGeneratorWriteTheSameBytes) {
+TEST(GeneratedAssets, TwoRunsOfTheGeneratorWriteTheSameBytes)
+{
     const fs::path root = fs::temp_directory_path() / ("kelvarine_gen_" + std::to_string(getpid()));
     for (const char* run : {"a", "b"}) {
-        const std::string command = std::string(KELVARINE_GEN_ASSETS) + " " + (root / run).string() +
-                                    " " + (root / run / "icons").string();
+        const std::string command =
+            std::string(KELVARINE_GEN_ASSETS) + " " + (root / run).string() + " " + (root / run / "icons").string();
         ASSERT_EQ(0, std::system(command.c_str())) << command;
     }
     std::vector<const char*> files(std::begin(kImageFiles), std::end(kImageFiles));
@@ -144,19 +156,20 @@ TEST(GeneratedAssets, TwoRunsOfTheGeneratorWriteTheSameBytes) {
 struct Rgba {
     int width = 0, height = 0;
     std::vector<unsigned char> px;
-    const unsigned char* at(double fx, double fy) const {
+    const unsigned char* at(double fx, double fy) const
+    {
         const int x = static_cast<int>(fx * width), y = static_cast<int>(fy * height);
         return &px[(static_cast<std::size_t>(y) * width + x) * 4];
     }
 };
 
-Rgba readIcon(int size) {
+Rgba readIcon(int size)
+{
     const std::string bytes = readFile(fs::path(KELVARINE_ICON_DIR) / iconPath(size));
     Rgba icon;
     int channels = 0;
     stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                          static_cast<int>(bytes.size()), &icon.width, &icon.height,
-                                          &channels, 4);
+                                          static_cast<int>(bytes.size()), &icon.width, &icon.height, &channels, 4);
     if (data) {
         icon.px.assign(data, data + std::size_t{4} * icon.width * icon.height);
         stbi_image_free(data);
@@ -166,7 +179,8 @@ Rgba readIcon(int size) {
 
 // Each size is a real PNG of that size showing a picture: a rounded tile (clear
 // corners), the blue sphere above the brown wood, and no single flat colour.
-TEST(DesktopIcon, EachSizeIsAPngOfItsSizeShowingTheSphereOverTheWood) {
+TEST(DesktopIcon, EachSizeIsAPngOfItsSizeShowingTheSphereOverTheWood)
+{
     for (int size : kIconSizes) {
         SCOPED_TRACE(iconPath(size));
         const std::string bytes = readFile(fs::path(KELVARINE_ICON_DIR) / iconPath(size));
@@ -181,7 +195,8 @@ TEST(DesktopIcon, EachSizeIsAPngOfItsSizeShowingTheSphereOverTheWood) {
         double sum[3] = {0, 0, 0}, sumSq[3] = {0, 0, 0};
         long opaque = 0;
         for (std::size_t i = 0; i < icon.px.size(); i += 4) {
-            if (icon.px[i + 3] != 255) continue;
+            if (icon.px[i + 3] != 255)
+                continue;
             ++opaque;
             for (int c = 0; c < 3; ++c) {
                 sum[c] += icon.px[i + c];
@@ -208,7 +223,8 @@ TEST(DesktopIcon, EachSizeIsAPngOfItsSizeShowingTheSphereOverTheWood) {
 // Every size is drawn from the same picture: averaged down to 8x8 blocks the small
 // icons match the 256-pixel one. A shape sized in pixels instead of in parts of the
 // icon would sit elsewhere or at another size in the small ones.
-TEST(DesktopIcon, EverySizeShowsTheSamePicture) {
+TEST(DesktopIcon, EverySizeShowsTheSamePicture)
+{
     auto blocks = [](const Rgba& icon) {
         constexpr int kBlocks = 8;
         std::vector<double> out(kBlocks * kBlocks * 4, 0.0);
@@ -216,11 +232,13 @@ TEST(DesktopIcon, EverySizeShowsTheSamePicture) {
             for (int x = 0; x < icon.width; ++x) {
                 const unsigned char* p = &icon.px[(std::size_t(y) * icon.width + x) * 4];
                 double* b = &out[((y * kBlocks / icon.height) * kBlocks + x * kBlocks / icon.width) * 4];
-                for (int c = 0; c < 3; ++c) b[c] += p[c] * p[3] / 255.0;  // premultiplied
+                for (int c = 0; c < 3; ++c)
+                    b[c] += p[c] * p[3] / 255.0;  // premultiplied
                 b[3] += p[3];
             }
         const double perBlock = double(icon.width) * icon.height / (kBlocks * kBlocks);
-        for (double& v : out) v /= perBlock;
+        for (double& v : out)
+            v /= perBlock;
         return out;
     };
     const Rgba largest = readIcon(256);
@@ -232,7 +250,8 @@ TEST(DesktopIcon, EverySizeShowsTheSamePicture) {
         ASSERT_FALSE(icon.px.empty());
         const std::vector<double> b = blocks(icon);
         double worst = 0;
-        for (std::size_t i = 0; i < b.size(); ++i) worst = std::max(worst, std::fabs(b[i] - reference[i]));
+        for (std::size_t i = 0; i < b.size(); ++i)
+            worst = std::max(worst, std::fabs(b[i] - reference[i]));
         EXPECT_LT(worst, 24.0) << "an 8x8 block differs from the 256-pixel icon by " << worst;
     }
 }

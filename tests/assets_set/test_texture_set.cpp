@@ -39,9 +39,8 @@ TEST_P(UploadAlignment, ReadsNoFurtherThanThePixelBlock)
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, UploadAlignment,
-                         ::testing::Values(AlignmentCase{24, 1, 1}, AlignmentCase{24, 2, 1},
-                                           AlignmentCase{24, 3, 1}, AlignmentCase{24, 4, 4},
-                                           AlignmentCase{24, 5, 1}, AlignmentCase{24, 64, 4},
+                         ::testing::Values(AlignmentCase{24, 1, 1}, AlignmentCase{24, 2, 1}, AlignmentCase{24, 3, 1},
+                                           AlignmentCase{24, 4, 4}, AlignmentCase{24, 5, 1}, AlignmentCase{24, 64, 4},
                                            AlignmentCase{24, 65535, 1}, AlignmentCase{32, 1, 4},
                                            AlignmentCase{32, 3, 4}, AlignmentCase{32, 65535, 4}));
 

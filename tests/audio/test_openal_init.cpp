@@ -23,43 +23,56 @@ namespace {
 const char kBuffersMade[] = "init() - No errors yet.\n";
 const char kSourcesMade[] = "init - no errors after alGenSources\n";
 
-ALint bufferInt(ALuint b, ALenum what) {
+ALint bufferInt(ALuint b, ALenum what)
+{
     ALint v = -1;
     alGetBufferi(b, what, &v);
     return v;
 }
 
-ALint sourceInt(ALuint s, ALenum what) {
+ALint sourceInt(ALuint s, ALenum what)
+{
     ALint v = -1;
     alGetSourcei(s, what, &v);
     return v;
 }
 
-ALfloat sourceFloat(ALuint s, ALenum what) {
+ALfloat sourceFloat(ALuint s, ALenum what)
+{
     ALfloat v = -1;
     alGetSourcef(s, what, &v);
     return v;
 }
 
-void expectTriple(const ALfloat* got, const ALfloat* want) {
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(got[i], want[i]) << "component " << i;
+void expectTriple(const ALfloat* got, const ALfloat* want)
+{
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(got[i], want[i]) << "component " << i;
 }
 
 // A folder holding copies of the generated sounds, made the working directory
 // while openal_init runs, since it reads its files from there.
 class SoundFolder {
-public:
-    SoundFolder() {
+  public:
+    SoundFolder()
+    {
         char pattern[] = "/tmp/kelvarine_al_XXXXXX";
         path_ = mkdtemp(pattern);
         for (const char* name : {kFootstepsFile, kSphereSoundFile})
             fs::copy_file(fs::path(KELVARINE_ASSET_DIR) / name, path_ / name);
     }
-    ~SoundFolder() { fs::remove_all(path_); }
-    fs::path file(const char* name) const { return path_ / name; }
+    ~SoundFolder()
+    {
+        fs::remove_all(path_);
+    }
+    fs::path file(const char* name) const
+    {
+        return path_ / name;
+    }
 
     // Runs openal_init inside the folder and returns what it printed.
-    std::string runOpenalInit() const {
+    std::string runOpenalInit() const
+    {
         const fs::path before = fs::current_path();
         fs::current_path(path_);
         std::fflush(stdout);
@@ -71,21 +84,26 @@ public:
         return out;
     }
 
-private:
+  private:
     fs::path path_;
 };
 
 class OpenalInit : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
+  protected:
+    static void SetUpTestSuite()
+    {
         setenv("ALSOFT_DRIVERS", "null", 1);  // a real device that plays nothing aloud
         unsetenv("ALSOFT_CONF");
         ASSERT_EQ(AL_TRUE, alutInit(nullptr, nullptr)) << alutGetErrorString(alutGetError());
     }
-    static void TearDownTestSuite() { alutExit(); }
+    static void TearDownTestSuite()
+    {
+        alutExit();
+    }
 };
 
-TEST_F(OpenalInit, LeavesTwoLoopingSourcesReadyOnTheirFilesBuffers) {
+TEST_F(OpenalInit, LeavesTwoLoopingSourcesReadyOnTheirFilesBuffers)
+{
     SoundFolder folder;
     EXPECT_EQ(std::string(kBuffersMade) + kSourcesMade, folder.runOpenalInit());
     ASSERT_EQ(AL_NO_ERROR, alGetError());
@@ -96,7 +114,8 @@ TEST_F(OpenalInit, LeavesTwoLoopingSourcesReadyOnTheirFilesBuffers) {
     alGetListenerfv(AL_VELOCITY, v);
     expectTriple(v, listenerVel);
     alGetListenerfv(AL_ORIENTATION, v);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(v[i], listenerOri[i]) << "orientation " << i;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(v[i], listenerOri[i]) << "orientation " << i;
 
     ASSERT_NE(buffer[0], buffer[1]);
     ASSERT_NE(source[0], source[1]);
@@ -124,8 +143,7 @@ TEST_F(OpenalInit, LeavesTwoLoopingSourcesReadyOnTheirFilesBuffers) {
         EXPECT_EQ(wav.channels, bufferInt(buffer[k], AL_CHANNELS));
         EXPECT_EQ(static_cast<ALint>(wav.dataBytes), bufferInt(buffer[k], AL_SIZE));
     }
-    EXPECT_NE(bufferInt(buffer[0], AL_SIZE), bufferInt(buffer[1], AL_SIZE))
-        << "both buffers hold the same sound";
+    EXPECT_NE(bufferInt(buffer[0], AL_SIZE), bufferInt(buffer[1], AL_SIZE)) << "both buffers hold the same sound";
 
     // Each source plays on its own, keeps playing (it loops), and stops.
     for (int k = 0; k < 2; ++k) {
@@ -141,10 +159,12 @@ TEST_F(OpenalInit, LeavesTwoLoopingSourcesReadyOnTheirFilesBuffers) {
 }
 
 // Writes a PCM WAV file of `dataBytes` bytes of silence.
-void writeWav(const fs::path& path, int channels, int bits, int rate, std::uint32_t dataBytes) {
+void writeWav(const fs::path& path, int channels, int bits, int rate, std::uint32_t dataBytes)
+{
     std::string b;
     auto put = [&b](std::uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) b += static_cast<char>(v >> (8 * i) & 0xFF);
+        for (int i = 0; i < n; ++i)
+            b += static_cast<char>(v >> (8 * i) & 0xFF);
     };
     const std::uint32_t padded = dataBytes + (dataBytes & 1);
     b += "RIFF";
@@ -175,7 +195,8 @@ struct BadSoundCase {
 // A bad file costs its own buffer only: the buffer stays empty, one line names
 // the file, and the set-up goes on. A failed second load must not hand the
 // first file's (already released) samples on to its buffer.
-TEST_F(OpenalInit, BadSoundFileLeavesOnlyItsBufferEmptyAndNamesIt) {
+TEST_F(OpenalInit, BadSoundFileLeavesOnlyItsBufferEmptyAndNamesIt)
+{
     const std::vector<BadSoundCase> cases = {
         {"second_missing", {{kSphereSoundFile, Fault::Missing}}},
         {"second_text", {{kSphereSoundFile, Fault::Text}}},
@@ -231,13 +252,17 @@ TEST_F(OpenalInit, BadSoundFileLeavesOnlyItsBufferEmptyAndNamesIt) {
 
 // Death tests re-run the binary, so each child opens (or does not open) its own device.
 class OpenalInitExit : public testing::Test {
-protected:
-    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+  protected:
+    void SetUp() override
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
 };
 
 // A working folder for a death test's child. The child ends through exit, which
 // runs no destructors, so the folder is removed by an exit handler instead.
-fs::path childFolderRemovedAtExit() {
+fs::path childFolderRemovedAtExit()
+{
     static fs::path path;
     char pattern[] = "/tmp/kelvarine_al_XXXXXX";
     path = mkdtemp(pattern);
@@ -251,12 +276,14 @@ fs::path childFolderRemovedAtExit() {
 
 // Sends what the set-up prints to stderr, which the death test matches; what
 // the test runner printed before is flushed to the old stdout first.
-void stdoutJoinsStderr() {
+void stdoutJoinsStderr()
+{
     std::fflush(stdout);
     dup2(2, 1);
 }
 
-TEST_F(OpenalInitExit, WithoutAnAudioContextPrintsOnlyTheBufferErrorAndEndsWithOne) {
+TEST_F(OpenalInitExit, WithoutAnAudioContextPrintsOnlyTheBufferErrorAndEndsWithOne)
+{
     // No alutInit, so there is no context and buffer creation fails. The folder
     // has no sound files: any attempt to read one would print a line of its own.
     EXPECT_EXIT(
@@ -271,7 +298,8 @@ TEST_F(OpenalInitExit, WithoutAnAudioContextPrintsOnlyTheBufferErrorAndEndsWithO
 // An AL error left pending by earlier calls is not the set-up's own: it must
 // not pass for a failure to make buffers. The child exits 0 only when both
 // sources came out playable on their loaded buffers.
-TEST_F(OpenalInitExit, ErrorPendingBeforehandIsNotTakenForItsOwn) {
+TEST_F(OpenalInitExit, ErrorPendingBeforehandIsNotTakenForItsOwn)
+{
     EXPECT_EXIT(
         {
             const fs::path dir = childFolderRemovedAtExit();
@@ -279,10 +307,12 @@ TEST_F(OpenalInitExit, ErrorPendingBeforehandIsNotTakenForItsOwn) {
                 fs::copy_file(fs::path(KELVARINE_ASSET_DIR) / name, dir / name);
             setenv("ALSOFT_DRIVERS", "null", 1);
             unsetenv("ALSOFT_CONF");
-            if (alutInit(nullptr, nullptr) != AL_TRUE) std::exit(99);
+            if (alutInit(nullptr, nullptr) != AL_TRUE)
+                std::exit(99);
             // No source has this name; the first call shows the error is raised.
             alSourcei(0xFFFF, AL_LOOPING, AL_FALSE);
-            if (alGetError() != AL_INVALID_NAME) std::exit(98);
+            if (alGetError() != AL_INVALID_NAME)
+                std::exit(98);
             alSourcei(0xFFFF, AL_LOOPING, AL_FALSE);
             stdoutJoinsStderr();
             openal_init();
@@ -305,7 +335,8 @@ TEST_F(OpenalInitExit, ErrorPendingBeforehandIsNotTakenForItsOwn) {
         testing::ExitedWithCode(0), "^init\\(\\) - No errors yet\\.\ninit - no errors after alGenSources\n$");
 }
 
-TEST_F(OpenalInitExit, WhenSourcesCannotBeMadePrintsTheSourceErrorAndEndsWithTwo) {
+TEST_F(OpenalInitExit, WhenSourcesCannotBeMadePrintsTheSourceErrorAndEndsWithTwo)
+{
     EXPECT_EXIT(
         {
             const fs::path dir = childFolderRemovedAtExit();
@@ -315,7 +346,8 @@ TEST_F(OpenalInitExit, WhenSourcesCannotBeMadePrintsTheSourceErrorAndEndsWithTwo
             std::ofstream(dir / "alsoft.conf") << "[general]\nsources = 1\n";
             setenv("ALSOFT_DRIVERS", "null", 1);
             setenv("ALSOFT_CONF", (dir / "alsoft.conf").c_str(), 1);
-            if (alutInit(nullptr, nullptr) != AL_TRUE) std::exit(99);
+            if (alutInit(nullptr, nullptr) != AL_TRUE)
+                std::exit(99);
             stdoutJoinsStderr();
             openal_init();
         },

@@ -10,7 +10,8 @@
 
 /* One write(2) per line on an O_APPEND descriptor, opened per call, so the log is
    complete at any moment a test reads it, even if the game is killed. */
-static void log_call(const char* what, ALuint source) {
+static void log_call(const char* what, ALuint source)
+{
     const char* path = getenv("KELVARINE_AL_LOG");
     if (!path || !*path)
         return;
@@ -24,7 +25,8 @@ static void log_call(const char* what, ALuint source) {
     close(fd);
 }
 
-AL_API void AL_APIENTRY alSourcePlay(ALuint source) {
+AL_API void AL_APIENTRY alSourcePlay(ALuint source)
+{
     static void (*real)(ALuint);
     if (!real)
         real = (void (*)(ALuint))dlsym(RTLD_NEXT, "alSourcePlay");
@@ -33,7 +35,8 @@ AL_API void AL_APIENTRY alSourcePlay(ALuint source) {
         real(source);
 }
 
-AL_API void AL_APIENTRY alSourceStop(ALuint source) {
+AL_API void AL_APIENTRY alSourceStop(ALuint source)
+{
     static void (*real)(ALuint);
     if (!real)
         real = (void (*)(ALuint))dlsym(RTLD_NEXT, "alSourceStop");

@@ -8,14 +8,16 @@
 
 namespace e2e {
 
-Pixel project(double x, double y, double z, int width, int height) {
+Pixel project(double x, double y, double z, int width, int height)
+{
     const double f = 1.0 / std::tan(22.5 * M_PI / 180.0);
     const double aspect = double(width) / height;
     const double d = 3.0 - z;
     return {width / 2.0 * (1 + f / aspect * x / d), height / 2.0 * (1 - f * (y - 0.5) / d)};
 }
 
-Rect between(Pixel a, Pixel b, int margin, int width, int height) {
+Rect between(Pixel a, Pixel b, int margin, int width, int height)
+{
     int x0 = std::max(0, int(std::ceil(std::min(a.x, b.x)))) + margin;
     int y0 = std::max(0, int(std::ceil(std::min(a.y, b.y)))) + margin;
     int x1 = std::min(width, int(std::floor(std::max(a.x, b.x)))) - margin;
@@ -23,22 +25,28 @@ Rect between(Pixel a, Pixel b, int margin, int width, int height) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-Rect grow(const Rect& r, int by) { return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }
+Rect grow(const Rect& r, int by)
+{
+    return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by};
+}
 
-std::string str(const Rect& r) {
+std::string str(const Rect& r)
+{
     std::ostringstream s;
     s << "[" << r.x << "," << r.y << " " << r.width << "x" << r.height << "]";
     return s.str();
 }
 
-Rect sphereBox(int width, int height) {
+Rect sphereBox(int width, int height)
+{
     const int margin = 6;
     Pixel top = project(-0.1, 0.755 + 0.1, 0.5, width, height);
     Pixel bottom = project(0.1, 0.495 - 0.1, 0.5, width, height);
     return grow(between(top, bottom, 0, width, height), margin);
 }
 
-std::vector<Region> firstViewRegions(int width, int height) {
+std::vector<Region> firstViewRegions(int width, int height)
+{
     const int m = 12;
     auto at = [&](double x, double y, double z) { return project(x, y, z, width, height); };
     auto box = [&](Pixel a, Pixel b) { return between(a, b, m, width, height); };
@@ -63,22 +71,31 @@ std::vector<Region> firstViewRegions(int width, int height) {
     };
 }
 
-double luminance(const RegionStats& s) { return 0.299 * s.mean[0] + 0.587 * s.mean[1] + 0.114 * s.mean[2]; }
+double luminance(const RegionStats& s)
+{
+    return 0.299 * s.mean[0] + 0.587 * s.mean[1] + 0.114 * s.mean[2];
+}
 
-double chroma(const RegionStats& s) {
+double chroma(const RegionStats& s)
+{
     return *std::max_element(s.mean, s.mean + 3) - *std::min_element(s.mean, s.mean + 3);
 }
 
-bool warm(const RegionStats& s) { return s.mean[0] > s.mean[1] && s.mean[1] > s.mean[2]; }
+bool warm(const RegionStats& s)
+{
+    return s.mean[0] > s.mean[1] && s.mean[1] > s.mean[2];
+}
 
-std::string describe(const RegionStats& s) {
+std::string describe(const RegionStats& s)
+{
     char text[160];
     std::snprintf(text, sizeof text, "mean (%.0f, %.0f, %.0f), stddev %.1f, luminance %.0f, chroma %.0f", s.mean[0],
                   s.mean[1], s.mean[2], s.maxStddev(), luminance(s), chroma(s));
     return text;
 }
 
-std::string firstViewFaults(const Image& shot, int width, int height) {
+std::string firstViewFaults(const Image& shot, int width, int height)
+{
     std::ostringstream faults;
     RegionStats wall{}, floor{};
     for (const Region& r : firstViewRegions(width, height)) {

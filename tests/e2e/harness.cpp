@@ -28,14 +28,19 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void sleepMs(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
-double secondsSince(Clock::time_point start) {
+double secondsSince(Clock::time_point start)
+{
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 // Quotes a word for /bin/sh.
-std::string quote(const std::string& s) {
+std::string quote(const std::string& s)
+{
     std::string q = "'";
     for (char c : s) {
         if (c == '\'')
@@ -47,7 +52,8 @@ std::string quote(const std::string& s) {
 }
 
 // The current environment with NAME=VALUE entries replaced or added.
-std::vector<std::string> environmentWith(const std::vector<std::pair<std::string, std::string>>& set) {
+std::vector<std::string> environmentWith(const std::vector<std::pair<std::string, std::string>>& set)
+{
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
@@ -65,21 +71,23 @@ std::vector<std::string> environmentWith(const std::vector<std::pair<std::string
 
 }  // namespace
 
-TempDir::TempDir() {
+TempDir::TempDir()
+{
     char templ[] = "/tmp/kelvarine-e2e-XXXXXX";
     if (!mkdtemp(templ))
         throw std::runtime_error("mkdtemp failed");
     path_ = templ;
 }
 
-TempDir::~TempDir() {
+TempDir::~TempDir()
+{
     std::error_code ec;
     fs::remove_all(path_, ec);
 }
 
-Process::Process(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                 const std::string& workDir, const std::string& outFile, const std::string& errFile,
-                 int inheritFd) {
+Process::Process(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& workDir,
+                 const std::string& outFile, const std::string& errFile, int inheritFd)
+{
     // Everything the child needs is prepared before fork: between fork and exec only
     // async-signal-safe calls are allowed.
     std::vector<char*> cargv, cenv;
@@ -117,9 +125,13 @@ Process::Process(const std::vector<std::string>& argv, const std::vector<std::st
         throw std::runtime_error("fork failed");
 }
 
-Process::~Process() { stop(); }
+Process::~Process()
+{
+    stop();
+}
 
-int Process::wait(double timeoutSeconds) {
+int Process::wait(double timeoutSeconds)
+{
     auto start = Clock::now();
     while (status_ == kStillRunning) {
         int st = 0;
@@ -135,7 +147,8 @@ int Process::wait(double timeoutSeconds) {
     return status_;
 }
 
-void Process::stop() {
+void Process::stop()
+{
     if (pid_ <= 0 || wait(0) != kStillRunning)
         return;
     kill(pid_, SIGTERM);
@@ -145,7 +158,8 @@ void Process::stop() {
     wait(5);
 }
 
-std::string shell(const std::string& command, int* status) {
+std::string shell(const std::string& command, int* status)
+{
     std::string output;
     FILE* p = popen(command.c_str(), "r");
     if (!p) {
@@ -165,7 +179,8 @@ std::string shell(const std::string& command, int* status) {
 
 // --- X servers ---------------------------------------------------------------
 
-std::unique_ptr<XServer> XServer::xvfb(int width, int height) {
+std::unique_ptr<XServer> XServer::xvfb(int width, int height)
+{
     std::unique_ptr<XServer> x(new XServer);
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     std::string why;
@@ -174,7 +189,8 @@ std::unique_ptr<XServer> XServer::xvfb(int width, int height) {
     return x;
 }
 
-std::unique_ptr<XServer> XServer::xorgDummy(std::string* why, int width, int height) {
+std::unique_ptr<XServer> XServer::xorgDummy(std::string* why, int width, int height)
+{
     if (!fs::exists("/usr/lib/xorg/modules/drivers/dummy_drv.so")) {
         *why = "the Xorg dummy video driver is not installed";
         return nullptr;
@@ -245,7 +261,8 @@ EndSection
     return x;
 }
 
-std::unique_ptr<XServer> XServer::westonXwayland(std::string* why) {
+std::unique_ptr<XServer> XServer::westonXwayland(std::string* why)
+{
     for (const char* program : {"/usr/bin/weston", "/usr/bin/Xwayland"})
         if (!fs::exists(program)) {
             *why = std::string(program) + " is not installed";
@@ -279,10 +296,11 @@ std::unique_ptr<XServer> XServer::westonXwayland(std::string* why) {
     return nullptr;
 }
 
-bool XServer::startWindowManager(const std::string& program, std::string* why) {
-    windowManager_ = std::make_unique<Process>(std::vector<std::string>{program},
-                                               environmentWith({{"DISPLAY", display_}}), dir_.path(),
-                                               dir_.file("wm.out"), dir_.file("wm.err"));
+bool XServer::startWindowManager(const std::string& program, std::string* why)
+{
+    windowManager_ =
+        std::make_unique<Process>(std::vector<std::string>{program}, environmentWith({{"DISPLAY", display_}}),
+                                  dir_.path(), dir_.file("wm.out"), dir_.file("wm.err"));
     // A window manager announces itself with _NET_SUPPORTING_WM_CHECK on the root.
     auto start = Clock::now();
     while (secondsSince(start) < 15 && windowManager_->running()) {
@@ -297,7 +315,8 @@ bool XServer::startWindowManager(const std::string& program, std::string* why) {
 // Starts the server with -displayfd: it chooses a free display number itself and
 // writes it to the pipe once it accepts connections, so there is no race with other
 // servers on this machine.
-bool XServer::start(std::vector<std::string> argv, double timeoutSeconds, std::string* why) {
+bool XServer::start(std::vector<std::string> argv, double timeoutSeconds, std::string* why)
+{
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
         *why = "pipe failed";
@@ -326,8 +345,9 @@ bool XServer::start(std::vector<std::string> argv, double timeoutSeconds, std::s
     close(fds[0]);
     if (!complete || number.empty()) {
         int status = process_->wait(1);
-        *why = argv[0] + (status == kStillRunning ? " gave no display number in time"
-                                                 : " exited with status " + std::to_string(status)) +
+        *why = argv[0] +
+               (status == kStillRunning ? " gave no display number in time"
+                                        : " exited with status " + std::to_string(status)) +
                ": " + readFile(dir_.file("server.err")).substr(0, 400);
         return false;
     }
@@ -335,39 +355,48 @@ bool XServer::start(std::vector<std::string> argv, double timeoutSeconds, std::s
     return true;
 }
 
-XServer::~XServer() {
+XServer::~XServer()
+{
     // Clients first, then the server they draw on; weston before its host server.
     windowManager_.reset();
     process_.reset();
     host_.reset();
 }
 
-int XServer::run(const std::string& command) const {
+int XServer::run(const std::string& command) const
+{
     int status = 0;
     capture(command, &status);
     return status;
 }
 
-std::string XServer::capture(const std::string& command, int* status) const {
+std::string XServer::capture(const std::string& command, int* status) const
+{
     return shell("DISPLAY=" + display_ + " " + command, status);
 }
 
 // --- Images ------------------------------------------------------------------
 
-double RegionStats::maxStddev() const { return std::max({stddev[0], stddev[1], stddev[2]}); }
+double RegionStats::maxStddev() const
+{
+    return std::max({stddev[0], stddev[1], stddev[2]});
+}
 
-bool Image::contains(int x, int y) const {
+bool Image::contains(int x, int y) const
+{
     return x >= left && y >= top && x < left + width && y < top + height;
 }
 
-Rgb Image::at(int x, int y) const {
+Rgb Image::at(int x, int y) const
+{
     if (!contains(x, y))
         throw std::out_of_range("pixel outside the picture");
     const unsigned char* p = &rgb[3 * (static_cast<size_t>(y - top) * width + (x - left))];
     return {p[0], p[1], p[2]};
 }
 
-RegionStats Image::stats(const Rect& r) const {
+RegionStats Image::stats(const Rect& r) const
+{
     RegionStats s;
     double sum[3] = {0, 0, 0}, sq[3] = {0, 0, 0};
     for (int y = std::max(r.y, top); y < std::min(r.y + r.height, top + height); ++y) {
@@ -390,7 +419,8 @@ RegionStats Image::stats(const Rect& r) const {
     return s;
 }
 
-Image Image::readPpm(const std::string& path) {
+Image Image::readPpm(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     std::string magic;
     int maxval = 0;
@@ -406,7 +436,8 @@ Image Image::readPpm(const std::string& path) {
     return img;
 }
 
-bool Image::savePng(const std::string& path) const {
+bool Image::savePng(const std::string& path) const
+{
     std::string ppm = path + ".ppm";
     {
         std::ofstream out(ppm, std::ios::binary);
@@ -419,7 +450,8 @@ bool Image::savePng(const std::string& path) const {
     return status == 0;
 }
 
-Image screenshot(const XServer& x) {
+Image screenshot(const XServer& x)
+{
     TempDir dir;
     std::string ppm = dir.file("shot.ppm");
     int status = 0;
@@ -429,7 +461,8 @@ Image screenshot(const XServer& x) {
     return Image::readPpm(ppm);
 }
 
-Rect visibleArea(const XServer& x) {
+Rect visibleArea(const XServer& x)
+{
     int status = 0;
     std::istringstream probe(x.capture("'" KELVARINE_VIDMODE_PROBE "' 2>/dev/null", &status));
     Rect r;
@@ -442,7 +475,8 @@ Rect visibleArea(const XServer& x) {
 
 // --- The game ----------------------------------------------------------------
 
-Game::Game(const XServer& x, GameOptions options) : x_(x), sampleRate_(options.sampleRate) {
+Game::Game(const XServer& x, GameOptions options) : x_(x), sampleRate_(options.sampleRate)
+{
     std::vector<std::pair<std::string, std::string>> env = {
         {"DISPLAY", x.display()},
         // Mesa's shader cache would otherwise land in the user's home and be shared.
@@ -450,8 +484,9 @@ Game::Game(const XServer& x, GameOptions options) : x_(x), sampleRate_(options.s
         {"ALSOFT_DRIVERS", options.soundDriver},
     };
     if (options.soundDriver == "wave") {
-        std::ofstream(dir_.file("alsoft.conf")) << "[general]\nsample-type = int16\nchannels = mono\nfrequency = "
-                                                << options.sampleRate << "\n[wave]\nfile = " << wavFile() << "\n";
+        std::ofstream(dir_.file("alsoft.conf"))
+            << "[general]\nsample-type = int16\nchannels = mono\nfrequency = " << options.sampleRate
+            << "\n[wave]\nfile = " << wavFile() << "\n";
         env.push_back({"ALSOFT_CONF", dir_.file("alsoft.conf")});
     }
     std::string preload = options.preload;
@@ -471,16 +506,25 @@ Game::Game(const XServer& x, GameOptions options) : x_(x), sampleRate_(options.s
     std::vector<std::string> argv = {options.program.empty() ? std::string(KELVARINE_BINARY) : options.program};
     argv.insert(argv.end(), options.args.begin(), options.args.end());
     std::string workDir = options.workDir.empty() ? std::string(KELVARINE_ASSET_DIR) : options.workDir;
-    process_ = std::make_unique<Process>(argv, environmentWith(env), workDir, dir_.file("stdout"),
-                                         dir_.file("stderr"));
+    process_ = std::make_unique<Process>(argv, environmentWith(env), workDir, dir_.file("stdout"), dir_.file("stderr"));
 }
 
-Game::~Game() { process_.reset(); }
+Game::~Game()
+{
+    process_.reset();
+}
 
-std::string Game::out() const { return readFile(dir_.file("stdout")); }
-std::string Game::err() const { return readFile(dir_.file("stderr")); }
+std::string Game::out() const
+{
+    return readFile(dir_.file("stdout"));
+}
+std::string Game::err() const
+{
+    return readFile(dir_.file("stderr"));
+}
 
-bool Game::waitForOutput(const std::string& text, double timeoutSeconds) const {
+bool Game::waitForOutput(const std::string& text, double timeoutSeconds) const
+{
     auto start = Clock::now();
     do {
         if (out().find(text) != std::string::npos)
@@ -490,7 +534,8 @@ bool Game::waitForOutput(const std::string& text, double timeoutSeconds) const {
     return false;
 }
 
-bool Game::waitForWindow(const std::string& title, double timeoutSeconds) {
+bool Game::waitForWindow(const std::string& title, double timeoutSeconds)
+{
     // freeglut sets neither _NET_WM_PID nor WM_CLASS, so the title is all there is.
     // Short searches, so that a game that dies during start-up fails the wait at once.
     auto start = Clock::now();
@@ -525,34 +570,62 @@ bool Game::waitForWindow(const std::string& title, double timeoutSeconds) {
     return true;
 }
 
-Geometry Game::windowGeometry() const { return geometry_; }
+Geometry Game::windowGeometry() const
+{
+    return geometry_;
+}
 
-void Game::xdotool(const std::string& args) const {
+void Game::xdotool(const std::string& args) const
+{
     int status = 0;
     std::string msg = x_.capture("timeout 10 xdotool " + args + " 2>&1", &status);
     if (status != 0)
         throw std::runtime_error("xdotool " + args + " failed: " + msg);
 }
 
-void Game::key(const std::string& keysym) const { xdotool("key " + quote(keysym)); }
-void Game::keyDown(const std::string& keysym) const { xdotool("keydown " + quote(keysym)); }
-void Game::keyUp(const std::string& keysym) const { xdotool("keyup " + quote(keysym)); }
+void Game::key(const std::string& keysym) const
+{
+    xdotool("key " + quote(keysym));
+}
+void Game::keyDown(const std::string& keysym) const
+{
+    xdotool("keydown " + quote(keysym));
+}
+void Game::keyUp(const std::string& keysym) const
+{
+    xdotool("keyup " + quote(keysym));
+}
 
-void Game::mouseMove(int x, int y) const {
+void Game::mouseMove(int x, int y) const
+{
     xdotool("mousemove " + std::to_string(geometry_.x + x) + " " + std::to_string(geometry_.y + y));
 }
 
-void Game::mouseMoveRelative(int dx, int dy) const {
+void Game::mouseMoveRelative(int dx, int dy) const
+{
     xdotool("mousemove_relative -- " + std::to_string(dx) + " " + std::to_string(dy));
 }
 
-void Game::click(int button) const { xdotool("click " + std::to_string(button)); }
-void Game::mouseDown(int button) const { xdotool("mousedown " + std::to_string(button)); }
-void Game::mouseUp(int button) const { xdotool("mouseup " + std::to_string(button)); }
+void Game::click(int button) const
+{
+    xdotool("click " + std::to_string(button));
+}
+void Game::mouseDown(int button) const
+{
+    xdotool("mousedown " + std::to_string(button));
+}
+void Game::mouseUp(int button) const
+{
+    xdotool("mouseup " + std::to_string(button));
+}
 
-void Game::settle(int milliseconds) { sleepMs(milliseconds); }
+void Game::settle(int milliseconds)
+{
+    sleepMs(milliseconds);
+}
 
-Image Game::windowShot() const {
+Image Game::windowShot() const
+{
     Image screen = screenshot(x_);
     // Keep only the window's part of the screen; window pixel (x, y) is screen pixel
     // (x + geometry.x, y + geometry.y), and the window may hang off the screen's edge.
@@ -571,7 +644,8 @@ Image Game::windowShot() const {
     return w;
 }
 
-Image Game::frameShot(double timeoutSeconds) const {
+Image Game::frameShot(double timeoutSeconds) const
+{
     const std::string request = dir_.file("frame-request"), frame = request + ".ppm";
     std::remove(frame.c_str());
     std::ofstream(request) << "frame\n";
@@ -584,14 +658,16 @@ Image Game::frameShot(double timeoutSeconds) const {
     return Image::readPpm(frame);
 }
 
-double Game::recordedSeconds() const {
+double Game::recordedSeconds() const
+{
     std::error_code ec;
     const auto bytes = fs::file_size(wavFile(), ec);
     // Mono 16-bit samples after a 44-byte header.
     return ec || bytes <= 44 ? 0.0 : (bytes - 44) / 2.0 / sampleRate_;
 }
 
-double Game::rms(double startSeconds, double lengthSeconds) const {
+double Game::rms(double startSeconds, double lengthSeconds) const
+{
     // While the game runs the WAV header is not finished yet; --ignore-length reads
     // whatever samples are there.
     char range[64];
@@ -604,7 +680,8 @@ double Game::rms(double startSeconds, double lengthSeconds) const {
     return std::atof(report.c_str() + at + std::strlen("RMS     amplitude:"));
 }
 
-std::vector<std::string> Game::alCalls() const {
+std::vector<std::string> Game::alCalls() const
+{
     std::vector<std::string> calls;
     std::istringstream in(readFile(dir_.file("al.log")));
     std::string line;
@@ -613,7 +690,8 @@ std::vector<std::string> Game::alCalls() const {
     return calls;
 }
 
-std::string unexpectedStderr(const std::string& err) {
+std::string unexpectedStderr(const std::string& err)
+{
     std::istringstream in(err);
     std::string line, unexpected;
     while (std::getline(in, line))
@@ -622,7 +700,8 @@ std::string unexpectedStderr(const std::string& err) {
     return unexpected;
 }
 
-std::string diagnostics(const Game& game) {
+std::string diagnostics(const Game& game)
+{
     auto tail = [](const std::string& text) {
         constexpr size_t kKept = 20000;
         return text.size() > kKept ? "[...]\n" + text.substr(text.size() - kKept) : text;
@@ -632,14 +711,16 @@ std::string diagnostics(const Game& game) {
            "\n--- stdout ---\n" + tail(game.out()) + "--- stderr ---\n" + tail(game.err());
 }
 
-size_t occurrences(const std::string& text, const std::string& what) {
+size_t occurrences(const std::string& text, const std::string& what)
+{
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
         ++n;
     return n;
 }
 
-bool waitUntil(const std::function<bool()>& done, double timeoutSeconds) {
+bool waitUntil(const std::function<bool()>& done, double timeoutSeconds)
+{
     const auto start = Clock::now();
     while (!done()) {
         if (secondsSince(start) > timeoutSeconds)
@@ -649,7 +730,8 @@ bool waitUntil(const std::function<bool()>& done, double timeoutSeconds) {
     return true;
 }
 
-Image shotWhen(const Game& game, const std::function<bool(const Image&)>& ready, double timeoutSeconds, bool* ok) {
+Image shotWhen(const Game& game, const std::function<bool(const Image&)>& ready, double timeoutSeconds, bool* ok)
+{
     const auto start = Clock::now();
     for (;;) {
         Image shot = game.windowShot();
@@ -662,11 +744,11 @@ Image shotWhen(const Game& game, const std::function<bool(const Image&)>& ready,
     }
 }
 
-void copyAssets(const std::string& dir) {
+void copyAssets(const std::string& dir)
+{
     for (const auto& entry : fs::directory_iterator(KELVARINE_ASSET_DIR))
         if (entry.is_regular_file())
-            fs::copy_file(entry.path(), fs::path(dir) / entry.path().filename(),
-                          fs::copy_options::overwrite_existing);
+            fs::copy_file(entry.path(), fs::path(dir) / entry.path().filename(), fs::copy_options::overwrite_existing);
 }
 
 }  // namespace e2e

@@ -16,55 +16,64 @@ namespace e2e {
 constexpr int kStillRunning = -1;
 
 // What the game prints once all four 32-bit images are loaded and the audio is set up.
-inline constexpr char kStartupLines[] =
-    "Texture 0 BPP: 32\n"
-    "Texture 1 BPP: 32\n"
-    "Texture 2 BPP: 32\n"
-    "Texture 4 BPP: 32\n"
-    "init() - No errors yet.\n"
-    "init - no errors after alGenSources\n";
+inline constexpr char kStartupLines[] = "Texture 0 BPP: 32\n"
+                                        "Texture 1 BPP: 32\n"
+                                        "Texture 2 BPP: 32\n"
+                                        "Texture 4 BPP: 32\n"
+                                        "init() - No errors yet.\n"
+                                        "init - no errors after alGenSources\n";
 
 // What the game prints for the first step forward from the start, 3 from the plane z = 0.
-inline constexpr char kFirstStep[] =
-    "i: 0 D0: -3 D1: -2.95\n"
-    "i: 1 D0: 3 D1: 2.95\n"
-    "UP ego Position: x: 0 y: 0 z: 2.95\n"
-    "xpos: 0 zpos: 2.95\n"
-    "\n";
+inline constexpr char kFirstStep[] = "i: 0 D0: -3 D1: -2.95\n"
+                                     "i: 1 D0: 3 D1: 2.95\n"
+                                     "UP ego Position: x: 0 y: 0 z: 2.95\n"
+                                     "xpos: 0 zpos: 2.95\n"
+                                     "\n";
 
 // A directory under /tmp that is removed with everything in it.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    const std::string& path() const
+    {
+        return path_;
+    }
+    std::string file(const std::string& name) const
+    {
+        return path_ + "/" + name;
+    }
 
-private:
+  private:
     std::string path_;
 };
 
 // A child process started by fork/exec, with stdout and stderr in files. Only this
 // process is ever signalled, by its own PID.
 class Process {
-public:
-    Process(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-            const std::string& workDir, const std::string& outFile, const std::string& errFile,
-            int inheritFd = -1);
+  public:
+    Process(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& workDir,
+            const std::string& outFile, const std::string& errFile, int inheritFd = -1);
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
 
     // Exit status, 128 + signal number when killed by a signal, or kStillRunning.
     int wait(double timeoutSeconds);
-    bool running() { return wait(0) == kStillRunning; }
+    bool running()
+    {
+        return wait(0) == kStillRunning;
+    }
     // SIGTERM, then SIGKILL if it has not gone after a grace period.
     void stop();
-    int pid() const { return pid_; }
+    int pid() const
+    {
+        return pid_;
+    }
 
-private:
+  private:
     int pid_ = -1;
     int status_ = kStillRunning;
 };
@@ -75,7 +84,7 @@ std::string shell(const std::string& command, int* status = nullptr);
 // One X server per test: freeglut does not redraw a covered window, so games sharing a
 // display disturb each other.
 class XServer {
-public:
+  public:
     // Xvfb with one screen of the given size; the server picks a free display itself.
     static std::unique_ptr<XServer> xvfb(int width = 1024, int height = 768);
     // Xorg with the dummy video driver: the only server here on which GLUT game mode can
@@ -92,18 +101,27 @@ public:
     // announced itself on the root window. False, with `why`, if it did not.
     bool startWindowManager(const std::string& program, std::string* why);
     // Whether the server (for weston: the compositor) is still running.
-    bool running() { return process_ && process_->running(); }
+    bool running()
+    {
+        return process_ && process_->running();
+    }
 
-    const std::string& display() const { return display_; }
+    const std::string& display() const
+    {
+        return display_;
+    }
     // The display whose root window shows what the player sees: weston's host server for
     // a Wayland desktop, the server itself otherwise.
-    const XServer& screen() const { return host_ ? *host_ : *this; }
+    const XServer& screen() const
+    {
+        return host_ ? *host_ : *this;
+    }
     // Runs a shell command with DISPLAY pointing at this server; returns its exit status.
     int run(const std::string& command) const;
     // Same, returning the command's standard output.
     std::string capture(const std::string& command, int* status = nullptr) const;
 
-private:
+  private:
     XServer() = default;
     bool start(std::vector<std::string> argv, double timeoutSeconds, std::string* why);
 
@@ -113,7 +131,6 @@ private:
     std::unique_ptr<Process> windowManager_;
     std::string display_;
 };
-
 
 struct Rgb {
     int r = 0, g = 0, b = 0;
@@ -142,7 +159,10 @@ struct Image {
     Rgb at(int x, int y) const;
     // Statistics over the part of `r` that the picture covers.
     RegionStats stats(const Rect& r) const;
-    RegionStats stats() const { return stats({left, top, width, height}); }
+    RegionStats stats() const
+    {
+        return stats({left, top, width, height});
+    }
     bool savePng(const std::string& path) const;
     static Image readPpm(const std::string& path);
 };
@@ -183,7 +203,7 @@ struct GameOptions {
 // The game binary running on an X server, with its own temporary folder for shader
 // cache, sound recording and logs.
 class Game {
-public:
+  public:
     explicit Game(const XServer& x, GameOptions options = {});
     ~Game();
 
@@ -196,13 +216,28 @@ public:
     // Position of the remembered window's inside on the screen, and its size.
     Geometry windowGeometry() const;
     // The remembered window's X id, as xdotool and xprop take it.
-    const std::string& windowId() const { return windowId_; }
-    int waitExit(double timeoutSeconds) { return process_->wait(timeoutSeconds); }
+    const std::string& windowId() const
+    {
+        return windowId_;
+    }
+    int waitExit(double timeoutSeconds)
+    {
+        return process_->wait(timeoutSeconds);
+    }
     // Exit status if the game has ended, kStillRunning if not; does not wait.
-    int status() const { return process_->wait(0); }
-    bool running() { return process_->running(); }
+    int status() const
+    {
+        return process_->wait(0);
+    }
+    bool running()
+    {
+        return process_->running();
+    }
     // Process id of the game, e.g. to read its /proc/PID/status.
-    int pid() const { return process_->pid(); }
+    int pid() const
+    {
+        return process_->pid();
+    }
 
     // Input through XTEST, as a player would give it. Keys take X keysym names.
     void key(const std::string& keysym) const;
@@ -225,15 +260,21 @@ public:
     Image frameShot(double timeoutSeconds) const;
     // RMS amplitude of the recorded sound over [start, start + length) seconds.
     double rms(double startSeconds, double lengthSeconds) const;
-    std::string wavFile() const { return dir_.file("out.wav"); }
+    std::string wavFile() const
+    {
+        return dir_.file("out.wav");
+    }
     // How far the recording has got, in seconds of samples after the WAV header:
     // OpenAL Soft writes it in real time.
     double recordedSeconds() const;
     // Lines "play N" / "stop N" for each alSourcePlay / alSourceStop, in call order.
     std::vector<std::string> alCalls() const;
-    const TempDir& dir() const { return dir_; }
+    const TempDir& dir() const
+    {
+        return dir_;
+    }
 
-private:
+  private:
     void xdotool(const std::string& args) const;
 
     const XServer& x_;

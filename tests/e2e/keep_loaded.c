@@ -4,7 +4,8 @@
    driver's own start-up allocations can match them. */
 #include <stddef.h>
 
-int dlclose(void* handle) {
+int dlclose(void* handle)
+{
     (void)handle;
     return 0;
 }

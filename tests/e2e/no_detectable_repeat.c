@@ -2,7 +2,8 @@
    detectable auto-repeat, so held keys keep arriving as release-and-press pairs. */
 #include <X11/XKBlib.h>
 
-Bool XkbSetDetectableAutoRepeat(Display* display, Bool detectable, Bool* supported) {
+Bool XkbSetDetectableAutoRepeat(Display* display, Bool detectable, Bool* supported)
+{
     (void)display;
     (void)detectable;
     if (supported)

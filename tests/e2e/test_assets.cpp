@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <memory>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,29 +28,39 @@ constexpr double kExitTimeout = 5;
 // A drawn room varies far more than this across the window; a blank one not at all.
 constexpr double kDrawnStddev = 10;
 
-bool isImage(const std::string& file) { return file.size() > 4 && file.substr(file.size() - 4) == ".tga"; }
+bool isImage(const std::string& file)
+{
+    return file.size() > 4 && file.substr(file.size() - 4) == ".tga";
+}
 
 // Whether a shot shows the room drawn rather than one flat colour. A fresh game
 // compiles its shaders before the first frame, which takes a while on a loaded machine.
-bool drawn(const e2e::Image& shot) { return shot.stats().maxStddev() > kDrawnStddev; }
+bool drawn(const e2e::Image& shot)
+{
+    return shot.stats().maxStddev() > kDrawnStddev;
+}
 
-std::vector<unsigned char> readBytes(const std::string& path) {
+std::vector<unsigned char> readBytes(const std::string& path)
+{
     std::string s = e2e::readFile(path);
     return {s.begin(), s.end()};
 }
 
-void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes)
+{
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 // Pixel depth from a TGA header (byte 16), or 0 when the file is not one.
-int tgaDepth(const std::string& path) {
+int tgaDepth(const std::string& path)
+{
     std::vector<unsigned char> b = readBytes(path);
     return b.size() >= 18 && b[2] == 2 ? b[16] : 0;
 }
 
 // The lines the texture set prints for the images in `dir`, with slot `skip` left out.
-std::string textureLines(const std::string& dir, int skip = -1) {
+std::string textureLines(const std::string& dir, int skip = -1)
+{
     std::string lines;
     for (int i = 0; i < kSlots; ++i)
         if (i != skip && tgaDepth(dir + "/" + kImageFiles[i]) == 32)
@@ -60,38 +70,48 @@ std::string textureLines(const std::string& dir, int skip = -1) {
 
 // Everything the game printed up to and including the last start-up line; the pointer's
 // entry lines may follow it.
-std::string startupTranscript(const Game& game) {
+std::string startupTranscript(const Game& game)
+{
     std::string out = game.out();
     auto end = out.find(kLastStartupLine);
     return end == std::string::npos ? out : out.substr(0, end + kLastStartupLine.size());
 }
 
 // A crash or a memory fault shows on stderr even when the exit status hides it.
-void expectCleanStderr(Game& game) {
+void expectCleanStderr(Game& game)
+{
     const std::string err = game.err();
-    for (const char* fault : {"Sanitizer", "runtime error:", "Segmentation", "double free", "free(): ",
-                              "corrupted", "Aborted", "core dumped"}) {
+    for (const char* fault : {"Sanitizer", "runtime error:", "Segmentation", "double free", "free(): ", "corrupted",
+                              "Aborted", "core dumped"}) {
         EXPECT_EQ(std::string::npos, err.find(fault)) << "stderr reports \"" << fault << "\"" << diagnostics(game);
     }
 }
 
 enum class Damage { Missing, Empty, Truncated, RunLength, GreyScale, Text };
 
-const char* damageName(Damage d) {
+const char* damageName(Damage d)
+{
     switch (d) {
-    case Damage::Missing: return "Missing";
-    case Damage::Empty: return "Empty";
-    case Damage::Truncated: return "Truncated";
-    case Damage::RunLength: return "RunLengthTga";
-    case Damage::GreyScale: return "GreyScaleTga";
-    case Damage::Text: return "TextFile";
+    case Damage::Missing:
+        return "Missing";
+    case Damage::Empty:
+        return "Empty";
+    case Damage::Truncated:
+        return "Truncated";
+    case Damage::RunLength:
+        return "RunLengthTga";
+    case Damage::GreyScale:
+        return "GreyScaleTga";
+    case Damage::Text:
+        return "TextFile";
     }
     return "?";
 }
 
 // A well-formed TGA of another kind with the original's size: run-length-encoded
 // true-colour (type 10) or 8-bit grey-scale (type 3).
-std::vector<unsigned char> otherKindTga(const std::vector<unsigned char>& original, Damage kind) {
+std::vector<unsigned char> otherKindTga(const std::vector<unsigned char>& original, Damage kind)
+{
     const unsigned width = original[12] | original[13] << 8, height = original[14] | original[15] << 8;
     const unsigned char depth = kind == Damage::RunLength ? original[16] : 8;
     std::vector<unsigned char> tga(18, 0);
@@ -114,7 +134,8 @@ std::vector<unsigned char> otherKindTga(const std::vector<unsigned char>& origin
     return tga;
 }
 
-void damage(const std::string& path, Damage d) {
+void damage(const std::string& path, Damage d)
+{
     std::vector<unsigned char> bytes = readBytes(path);
     switch (d) {
     case Damage::Missing:
@@ -144,10 +165,13 @@ struct DamageCase {
     Damage damage;
 };
 
-void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.file << " " << damageName(c.damage); }
+void PrintTo(const DamageCase& c, std::ostream* os)
+{
+    *os << c.file << " " << damageName(c.damage);
+}
 
 class DamagedAsset : public ::testing::TestWithParam<DamageCase> {
-protected:
+  protected:
     std::unique_ptr<XServer> x = XServer::xvfb();
 };
 
@@ -155,7 +179,8 @@ protected:
 // the failure, draws the room, and quits cleanly on Escape. A damaged image costs
 // its slot's picture; a damaged sound leaves its buffer empty, and the other sound
 // still plays.
-TEST_P(DamagedAsset, StartsNamesTheFileKeepsDrawingAndQuits) {
+TEST_P(DamagedAsset, StartsNamesTheFileKeepsDrawingAndQuits)
+{
     const DamageCase c = GetParam();
     const bool image = isImage(c.file);
 
@@ -176,8 +201,8 @@ TEST_P(DamagedAsset, StartsNamesTheFileKeepsDrawingAndQuits) {
             expected += std::string("Error: could not find or open file ") + c.file + "\n";
         expected += textureLines(dir.path(), slot) + kSoundLines[0] + kSoundLines[1];
     } else {
-        expected = intactTextureLines + kSoundLines[0] + "Error: could not load sound file " + c.file + "\n" +
-                   kSoundLines[1];
+        expected =
+            intactTextureLines + kSoundLines[0] + "Error: could not load sound file " + c.file + "\n" + kSoundLines[1];
     }
 
     GameOptions options;
@@ -221,7 +246,8 @@ TEST_P(DamagedAsset, StartsNamesTheFileKeepsDrawingAndQuits) {
     }
 }
 
-std::vector<DamageCase> damageCases() {
+std::vector<DamageCase> damageCases()
+{
     // Each image also gets one TGA of another kind; the kinds rotate over the slots.
     const Damage otherKinds[] = {Damage::RunLength, Damage::GreyScale, Damage::Text};
     std::vector<DamageCase> cases;
@@ -234,7 +260,8 @@ std::vector<DamageCase> damageCases() {
     return cases;
 }
 
-std::string caseName(const ::testing::TestParamInfo<DamageCase>& info) {
+std::string caseName(const ::testing::TestParamInfo<DamageCase>& info)
+{
     std::string name = std::string(info.param.file) + "_" + damageName(info.param.damage);
     for (char& ch : name)
         if (!std::isalnum(static_cast<unsigned char>(ch)))
@@ -250,7 +277,8 @@ const e2e::Rect kCeilingBand{0, 0, 1024, 130};
 // A 24-bit TGA of 5 by 3 pixels, all of one colour: its 15-byte rows are not a
 // multiple of four bytes, so an upload at the default row alignment would start
 // rows 1 and 2 one and two bytes late, turning them blue and green.
-std::vector<unsigned char> oddWidthTga(unsigned char r, unsigned char g, unsigned char b) {
+std::vector<unsigned char> oddWidthTga(unsigned char r, unsigned char g, unsigned char b)
+{
     std::vector<unsigned char> tga(18, 0);
     tga[2] = 2;
     tga[12] = 5;
@@ -265,7 +293,8 @@ std::vector<unsigned char> oddWidthTga(unsigned char r, unsigned char g, unsigne
 // image the ceiling shows tiles and seams; with none, its slot's texture is empty,
 // texturing has no effect, and the band is one flat light grey; with a one-colour
 // image of odd width, it is flat and of that colour.
-TEST(CeilingTexture, GeneratedMissingAndOddWidthImagesShowAsTheyShould) {
+TEST(CeilingTexture, GeneratedMissingAndOddWidthImagesShowAsTheyShould)
+{
     std::unique_ptr<XServer> x = XServer::xvfb();
     TempDir dir;
     e2e::copyAssets(dir.path());

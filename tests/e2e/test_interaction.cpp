@@ -1,4 +1,5 @@
-// End-to-end tests of interaction: walking, held keys and footsteps, picking and the sphere's sound, keys, buttons, full screen.
+// End-to-end tests of interaction: walking, held keys and footsteps, picking and the sphere's sound, keys, buttons,
+// full screen.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -15,8 +16,8 @@
 #include <vector>
 
 #include "harness.h"
-#include "world/player.h"
 #include "support/capture_stdout.h"
+#include "world/player.h"
 
 using e2e::Game;
 using e2e::GameOptions;
@@ -49,7 +50,8 @@ const Rect kFloorBand{0, 640, 1024, 128};
 const Rect kRightWall{620, 200, 400, 240};
 
 // Mean over the three channels of |a - b| in `r`, both pictures in window coordinates.
-double meanAbsDiff(const Image& a, const Image& b, const Rect& r) {
+double meanAbsDiff(const Image& a, const Image& b, const Rect& r)
+{
     double sum = 0;
     long n = 0;
     for (int y = r.y; y < r.y + r.height; ++y)
@@ -65,7 +67,8 @@ double meanAbsDiff(const Image& a, const Image& b, const Rect& r) {
 
 // The vertical offset s that best lays `after` over `before` in `r`: before(x, y)
 // matches after(x, y + s), so a positive s means the picture moved down.
-int verticalShift(const Image& before, const Image& after, const Rect& r, int maxShift) {
+int verticalShift(const Image& before, const Image& after, const Rect& r, int maxShift)
+{
     int best = 0;
     double bestDiff = 1e9;
     for (int s = -maxShift; s <= maxShift; ++s) {
@@ -88,14 +91,21 @@ int verticalShift(const Image& before, const Image& after, const Rect& r, int ma
 }
 
 // The OpenAL source name in a logged call such as "play 3".
-std::string sourceOf(const std::string& call) { return call.substr(call.find(' ') + 1); }
+std::string sourceOf(const std::string& call)
+{
+    return call.substr(call.find(' ') + 1);
+}
 
-double brightness(const RegionStats& s) { return (s.mean[0] + s.mean[1] + s.mean[2]) / 3; }
+double brightness(const RegionStats& s)
+{
+    return (s.mean[0] + s.mean[1] + s.mean[2]) / 3;
+}
 
 // Unlit, the sphere is one flat colour where the wall behind it shows grain: its rows
 // are those with a run of one colour across the middle column. Gives the median such
 // row, the sphere's centre, and its colour; false if too few rows are flat.
-bool findSphere(const Image& shot, int* row, e2e::Rgb* colour) {
+bool findSphere(const Image& shot, int* row, e2e::Rgb* colour)
+{
     std::vector<int> rows;
     for (int y = 250; y < 430; ++y) {
         const e2e::Rgb c = shot.at(kSphereX, y);
@@ -117,8 +127,9 @@ bool findSphere(const Image& shot, int* row, e2e::Rgb* colour) {
 // Stops the game's process, threads and all, from construction to destruction: the
 // last frame stays on the screen and input waits in the game's queue.
 class Frozen {
-public:
-    explicit Frozen(int pid) : pid_(pid) {
+  public:
+    explicit Frozen(int pid) : pid_(pid)
+    {
         kill(pid_, SIGSTOP);
         const std::string stat = "/proc/" + std::to_string(pid_) + "/stat";
         // The state letter follows the command name in parentheses.
@@ -131,12 +142,18 @@ public:
             },
             kOutputTimeout);
     }
-    ~Frozen() { kill(pid_, SIGCONT); }
+    ~Frozen()
+    {
+        kill(pid_, SIGCONT);
+    }
     Frozen(const Frozen&) = delete;
     Frozen& operator=(const Frozen&) = delete;
-    bool stopped() const { return stopped_; }
+    bool stopped() const
+    {
+        return stopped_;
+    }
 
-private:
+  private:
     int pid_;
     bool stopped_ = false;
 };
@@ -144,7 +161,8 @@ private:
 // What the game writes for these arrow keys pressed one at a time from its start:
 // the game's own walking rule (stepPlayer, turnPlayer), run here on the start state,
 // which nothing else in this process touches. Left turns by +2 degrees, Right by -2.
-std::string walkTranscript(const std::vector<std::string>& keys) {
+std::string walkTranscript(const std::vector<std::string>& keys)
+{
     struct State {
         float heading, yrot, xpos, zpos;
         Vector3D position, velocity;
@@ -174,22 +192,21 @@ std::string walkTranscript(const std::vector<std::string>& keys) {
 
 // A step forward refused at the plane z = 0, once 30 steps have brought the player
 // 1.5 from it: both distances after the step would be under the radius 1.5.
-const char kRefusedStep[] =
-    "i: 0 D0: -1.5 D1: -1.45\n"
-    "The sphere is too close to the plane!\n"
-    "i: 1 D0: 1.5 D1: 1.45\n"
-    "The sphere is too close to the plane!\n";
+const char kRefusedStep[] = "i: 0 D0: -1.5 D1: -1.45\n"
+                            "The sphere is too close to the plane!\n"
+                            "i: 1 D0: 1.5 D1: 1.45\n"
+                            "The sphere is too close to the plane!\n";
 
 class Interaction : public ::testing::Test {
-protected:
+  protected:
     // Starts the game with the sound recorded and returns once it runs and has handled
     // everything X sent it during start-up.
-    void start(GameOptions options = {}) {
+    void start(GameOptions options = {})
+    {
         options.sampleRate = kSampleRate;
         game = std::make_unique<Game>(*x, options);
         ASSERT_TRUE(game->waitForWindow("Kelvarine", kWindowTimeout)) << diagnostics(*game);
-        ASSERT_TRUE(game->waitForOutput("init - no errors after alGenSources\n", kWindowTimeout))
-            << diagnostics(*game);
+        ASSERT_TRUE(game->waitForOutput("init - no errors after alGenSources\n", kWindowTimeout)) << diagnostics(*game);
         Game::settle(300);
         ASSERT_NO_FATAL_FAILURE(fence());
     }
@@ -199,7 +216,8 @@ protected:
     // `owed` counts the lines the fence waits for beyond its own: those that input sent
     // just before (Return itself) will print, taken from the output at `mark` (a length
     // of out() taken before that input was sent).
-    void fence(size_t owed = 0, size_t mark = std::string::npos) {
+    void fence(size_t owed = 0, size_t mark = std::string::npos)
+    {
         const std::string before = mark == std::string::npos ? game->out() : game->out().substr(0, mark);
         const size_t want = occurrences(before, "Saw Mac ENTER\n") + owed + 1;
         game->key("Return");
@@ -208,17 +226,25 @@ protected:
     }
 
     // Console output written since `mark`, a length of out() taken earlier.
-    std::string outputSince(size_t mark) const { return game->out().substr(mark); }
+    std::string outputSince(size_t mark) const
+    {
+        return game->out().substr(mark);
+    }
 
-    double recordedSeconds() const { return game->recordedSeconds(); }
+    double recordedSeconds() const
+    {
+        return game->recordedSeconds();
+    }
 
-    void waitForRecording(double seconds) const {
+    void waitForRecording(double seconds) const
+    {
         ASSERT_TRUE(waitUntil([&] { return recordedSeconds() > seconds; }, kOutputTimeout))
             << "the recording stopped at " << recordedSeconds() << " s";
     }
 
     // A shot once the game has handled every input sent so far and drawn a few frames.
-    Image shotAfterInput() {
+    Image shotAfterInput()
+    {
         fence();
         Game::settle(200);
         return game->windowShot();
@@ -228,14 +254,15 @@ protected:
     std::unique_ptr<Game> game;
 };
 
-TEST_F(Interaction, ArrowKeysWalkAndTurnWithTheExpectedTranscriptAndMoveTheCamera) {
+TEST_F(Interaction, ArrowKeysWalkAndTurnWithTheExpectedTranscriptAndMoveTheCamera)
+{
     // One press and one release per key, whatever the machine's load.
     ASSERT_EQ(0, x->run("xset r off"));
     ASSERT_NO_FATAL_FAILURE(start());
     const Image first = shotAfterInput();
 
-    const std::vector<std::string> keys = {"Up", "Up", "Down", "Left", "Up", "Right", "Up", "Up",
-                                           "Up", "Up", "Up", "Up", "Up", "Up"};
+    const std::vector<std::string> keys = {"Up", "Up", "Down", "Left", "Up", "Right", "Up",
+                                           "Up", "Up", "Up",   "Up",   "Up", "Up",    "Up"};
     const size_t mark = game->out().size();
     for (const auto& k : keys)
         game->key(k);
@@ -263,7 +290,8 @@ TEST_F(Interaction, ArrowKeysWalkAndTurnWithTheExpectedTranscriptAndMoveTheCamer
 // on one without it (each repeat comes as a release and a press while the key is held).
 class HeldKey : public Interaction, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(HeldKey, UpRepeatsStepsAndPlaysTheFootstepsOnceUntilReleased) {
+TEST_P(HeldKey, UpRepeatsStepsAndPlaysTheFootstepsOnceUntilReleased)
+{
     // The X server's own auto-repeat, which the game must turn into presses alone.
     ASSERT_EQ(0, x->run("xset r on r rate 660 25"));
     GameOptions options;
@@ -333,7 +361,8 @@ INSTANTIATE_TEST_SUITE_P(AutoRepeat, HeldKey, ::testing::Bool(), [](const ::test
     return std::string(info.param ? "Detectable" : "ReleasePressPairs");
 });
 
-TEST_F(Interaction, LeftClickOnTheSphereTogglesItsSoundOnlyWithTheVerbDo) {
+TEST_F(Interaction, LeftClickOnTheSphereTogglesItsSoundOnlyWithTheVerbDo)
+{
     GameOptions options;
     options.logAlCalls = true;
     ASSERT_NO_FATAL_FAILURE(start(options));
@@ -424,7 +453,8 @@ TEST_F(Interaction, LeftClickOnTheSphereTogglesItsSoundOnlyWithTheVerbDo) {
     EXPECT_EQ("stop " + sourceOf(calls[2]), calls[3]);
 }
 
-TEST_F(Interaction, KeysAndButtonsWriteExactlyTheirLines) {
+TEST_F(Interaction, KeysAndButtonsWriteExactlyTheirLines)
+{
     ASSERT_NO_FATAL_FAILURE(start());
     struct Case {
         const char* what;
@@ -471,7 +501,8 @@ TEST_F(Interaction, KeysAndButtonsWriteExactlyTheirLines) {
     }
 }
 
-TEST_F(Interaction, LTogglesTheLightingOfThePicture) {
+TEST_F(Interaction, LTogglesTheLightingOfThePicture)
+{
     ASSERT_NO_FATAL_FAILURE(start());
     const Image lit = shotAfterInput();
     game->key("L");
@@ -488,7 +519,8 @@ TEST_F(Interaction, LTogglesTheLightingOfThePicture) {
     }
 }
 
-TEST_F(Interaction, XAndPageUpTiltOneWayLowerXAndPageDownTheOther) {
+TEST_F(Interaction, XAndPageUpTiltOneWayLowerXAndPageDownTheOther)
+{
     ASSERT_NO_FATAL_FAILURE(start());
     const Image level = shotAfterInput();
     // Five degrees at a focal length of about 927 pixels move the middle rows by about 80.
@@ -497,8 +529,8 @@ TEST_F(Interaction, XAndPageUpTiltOneWayLowerXAndPageDownTheOther) {
         int shiftFromLevel;
     };
     // Page Up and Page Down tilt by the same steps as X and x.
-    for (const Step& s : {Step{"X", 81}, Step{"x", 0}, Step{"x", -81}, Step{"X", 0}, Step{"Page_Up", 81},
-                          Step{"Page_Down", 0}}) {
+    for (const Step& s :
+         {Step{"X", 81}, Step{"x", 0}, Step{"x", -81}, Step{"X", 0}, Step{"Page_Up", 81}, Step{"Page_Down", 0}}) {
         SCOPED_TRACE(s.key);
         game->key(s.key);
         const Image tilted = shotAfterInput();
@@ -511,7 +543,8 @@ TEST_F(Interaction, XAndPageUpTiltOneWayLowerXAndPageDownTheOther) {
     }
 }
 
-TEST_F(Interaction, F3TintsTheRoomAndF3AgainRestoresIt) {
+TEST_F(Interaction, F3TintsTheRoomAndF3AgainRestoresIt)
+{
     ASSERT_NO_FATAL_FAILURE(start());
     const Image white = shotAfterInput();
     const RegionStats plain = white.stats(kFloorBand);
@@ -537,7 +570,8 @@ TEST_F(Interaction, F3TintsTheRoomAndF3AgainRestoresIt) {
 
 // Unlit, the sphere shows its colour exactly and the floor its texels times the room's
 // colour, so the floor's channels shrink by the sphere's colour of the same frame.
-TEST_F(Interaction, F3TintsTheRoomInTheSphereCurrentColour) {
+TEST_F(Interaction, F3TintsTheRoomInTheSphereCurrentColour)
+{
     // The sphere and the floor must come from one frame: frames read inside the game just
     // before their swap cannot mix two of them, as a screenshot may on a loaded machine.
     GameOptions options;
@@ -571,7 +605,8 @@ TEST_F(Interaction, F3TintsTheRoomInTheSphereCurrentColour) {
     }
 }
 
-TEST_F(Interaction, F1LeavesFullScreenForTheSavedWindowAndF1AgainReturns) {
+TEST_F(Interaction, F1LeavesFullScreenForTheSavedWindowAndF1AgainReturns)
+{
     ASSERT_NO_FATAL_FAILURE(start());
     auto geometryBecomes = [&](int w, int h) {
         return waitUntil(
@@ -585,8 +620,8 @@ TEST_F(Interaction, F1LeavesFullScreenForTheSavedWindowAndF1AgainReturns) {
     };
 
     game->key("F1");
-    ASSERT_TRUE(geometryBecomes(800, 600)) << "window " << game->windowGeometry().width << "x"
-                                           << game->windowGeometry().height << diagnostics(*game);
+    ASSERT_TRUE(geometryBecomes(800, 600))
+        << "window " << game->windowGeometry().width << "x" << game->windowGeometry().height << diagnostics(*game);
     // The window's position may settle just after its size.
     EXPECT_TRUE(waitUntil(
         [&] {
@@ -601,8 +636,8 @@ TEST_F(Interaction, F1LeavesFullScreenForTheSavedWindowAndF1AgainReturns) {
     EXPECT_GT(game->windowShot().stats().maxStddev(), 10.0) << "the 800 x 600 window shows no room";
 
     game->key("F1");
-    ASSERT_TRUE(geometryBecomes(1024, 768)) << "window " << game->windowGeometry().width << "x"
-                                            << game->windowGeometry().height << diagnostics(*game);
+    ASSERT_TRUE(geometryBecomes(1024, 768))
+        << "window " << game->windowGeometry().width << "x" << game->windowGeometry().height << diagnostics(*game);
     Game::settle(300);
     EXPECT_GT(e2e::screenshot(*x).stats({840, 0, 184, 768}).maxStddev(), 10.0)
         << "the full-screen window does not reach the screen's right side";

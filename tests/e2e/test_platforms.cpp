@@ -30,26 +30,34 @@ constexpr double kAudible = 0.005;
 // of the floor, away from every region the first-view check reads.
 constexpr int kCursorX = 880, kCursorY = 700;
 
-bool sameGeometry(const Geometry& g, const Rect& r) {
+bool sameGeometry(const Geometry& g, const Rect& r)
+{
     return g.x == r.x && g.y == r.y && g.width == r.width && g.height == r.height;
 }
 
-std::string str(const Geometry& g) { return str(Rect{g.x, g.y, g.width, g.height}); }
+std::string str(const Geometry& g)
+{
+    return str(Rect{g.x, g.y, g.width, g.height});
+}
 
 enum class Kind { Xvfb, XorgDummy, XorgDummyOpenbox, Openbox, Weston };
 
 struct Desktop {
     const char* name;
     Kind kind;
-    int width, height;  // the desktop's size (weston's output is always 1280x1024)
+    int width, height;   // the desktop's size (weston's output is always 1280x1024)
     const char* driver;  // GALLIUM_DRIVER, or "" for Mesa's default (llvmpipe)
 };
 
-std::ostream& operator<<(std::ostream& os, const Desktop& d) { return os << d.name; }
+std::ostream& operator<<(std::ostream& os, const Desktop& d)
+{
+    return os << d.name;
+}
 
 // Brings up the desktop, or says why not. A server whose programs are installed and
 // that still does not start is a failure; one whose programs are missing is a skip.
-std::unique_ptr<XServer> bringUp(const Desktop& d, std::string* why, bool* missing) {
+std::unique_ptr<XServer> bringUp(const Desktop& d, std::string* why, bool* missing)
+{
     *missing = false;
     switch (d.kind) {
     case Kind::Xvfb:
@@ -66,7 +74,8 @@ std::unique_ptr<XServer> bringUp(const Desktop& d, std::string* why, bool* missi
             *why = "openbox is not installed";
             return nullptr;
         }
-        auto x = d.kind == Kind::Openbox ? XServer::xvfb(d.width, d.height) : XServer::xorgDummy(why, d.width, d.height);
+        auto x =
+            d.kind == Kind::Openbox ? XServer::xvfb(d.width, d.height) : XServer::xorgDummy(why, d.width, d.height);
         if (!x) {
             *missing = geteuid() != 0 || access("/usr/lib/xorg/modules/drivers/dummy_drv.so", R_OK) != 0;
             return nullptr;
@@ -83,8 +92,9 @@ std::unique_ptr<XServer> bringUp(const Desktop& d, std::string* why, bool* missi
 }
 
 class WherePlayersAre : public ::testing::TestWithParam<Desktop> {
-protected:
-    void SetUp() override {
+  protected:
+    void SetUp() override
+    {
         std::string why;
         bool missing = false;
         x = bringUp(GetParam(), &why, &missing);
@@ -93,9 +103,13 @@ protected:
         ASSERT_TRUE(x) << GetParam().name << " did not come up: " << why;
     }
 
-    bool gameMode() const { return GetParam().kind == Kind::XorgDummy || GetParam().kind == Kind::XorgDummyOpenbox; }
+    bool gameMode() const
+    {
+        return GetParam().kind == Kind::XorgDummy || GetParam().kind == Kind::XorgDummyOpenbox;
+    }
 
-    GameOptions options() const {
+    GameOptions options() const
+    {
         GameOptions o;
         o.sampleRate = kSampleRate;
         o.logAlCalls = true;
@@ -113,7 +127,8 @@ protected:
 
     // What the player sees of the game's window, in window coordinates: the monitor's
     // part of the screen in game mode, the window on screen otherwise.
-    Image view(const Game& game) const {
+    Image view(const Game& game) const
+    {
         if (std::string(GetParam().driver) == "zink")
             return game.frameShot(kInputTimeout);
         Image shot = game.windowShot();
@@ -137,7 +152,8 @@ protected:
     }
 
     // The window the game draws in must settle where this desktop puts it.
-    Rect expectedWindow() const {
+    Rect expectedWindow() const
+    {
         switch (GetParam().kind) {
         case Kind::XorgDummy:
         case Kind::XorgDummyOpenbox:
@@ -150,11 +166,15 @@ protected:
     }
 
     // freeglut names its game-mode window itself.
-    std::string windowTitle() const { return gameMode() ? "FREEGLUT" : "Kelvarine"; }
+    std::string windowTitle() const
+    {
+        return gameMode() ? "FREEGLUT" : "Kelvarine";
+    }
 
     // Waits until the game's window has this geometry; a managed window's place is the
     // window manager's, so there only its size counts.
-    bool windowBecomes(Game& game, const Rect& want, bool sizeOnly) const {
+    bool windowBecomes(Game& game, const Rect& want, bool sizeOnly) const
+    {
         return waitUntil(
             [&] {
                 game.waitForWindow(windowTitle(), 1);
@@ -168,7 +188,8 @@ protected:
     std::unique_ptr<XServer> x;
 };
 
-TEST_P(WherePlayersAre, StartsDrawsWalksPicksSoundsAndQuitsCleanly) {
+TEST_P(WherePlayersAre, StartsDrawsWalksPicksSoundsAndQuitsCleanly)
+{
     const Desktop& desktop = GetParam();
     Game game(*x, options());
     const std::string title = windowTitle();
@@ -214,8 +235,8 @@ TEST_P(WherePlayersAre, StartsDrawsWalksPicksSoundsAndQuitsCleanly) {
     mark = game.out().size();
     for (int i = 0; i < 3; ++i)
         game.key("Tab");
-    ASSERT_TRUE(waitUntil([&] { return game.out().find("Cursor_type: 0\n", mark) != std::string::npos; },
-                          kInputTimeout))
+    ASSERT_TRUE(
+        waitUntil([&] { return game.out().find("Cursor_type: 0\n", mark) != std::string::npos; }, kInputTimeout))
         << diagnostics(game);
     EXPECT_EQ("Cursor_type: 2\nCursor_type: 3\nCursor_type: 0\n", game.out().substr(mark)) << diagnostics(game);
 
@@ -255,21 +276,21 @@ TEST_P(WherePlayersAre, StartsDrawsWalksPicksSoundsAndQuitsCleanly) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Desktops, WherePlayersAre,
-    ::testing::Values(Desktop{"XvfbLlvmpipe", Kind::Xvfb, 1024, 768, ""},
-                      Desktop{"XvfbSoftpipe", Kind::Xvfb, 1024, 768, "softpipe"},
-                      Desktop{"XvfbZink", Kind::Xvfb, 1024, 768, "zink"},
-                      Desktop{"XorgGameMode1024x768", Kind::XorgDummy, 1024, 768, ""},
-                      Desktop{"XorgGameModeOn1280x1024", Kind::XorgDummy, 1280, 1024, ""},
-                      Desktop{"XorgGameModeOn1920x1080", Kind::XorgDummy, 1920, 1080, ""},
-                      Desktop{"Openbox1600x1200", Kind::Openbox, 1600, 1200, ""},
-                      Desktop{"WestonXwayland", Kind::Weston, 1280, 1024, ""}),
-    [](const ::testing::TestParamInfo<Desktop>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Desktops, WherePlayersAre,
+                         ::testing::Values(Desktop{"XvfbLlvmpipe", Kind::Xvfb, 1024, 768, ""},
+                                           Desktop{"XvfbSoftpipe", Kind::Xvfb, 1024, 768, "softpipe"},
+                                           Desktop{"XvfbZink", Kind::Xvfb, 1024, 768, "zink"},
+                                           Desktop{"XorgGameMode1024x768", Kind::XorgDummy, 1024, 768, ""},
+                                           Desktop{"XorgGameModeOn1280x1024", Kind::XorgDummy, 1280, 1024, ""},
+                                           Desktop{"XorgGameModeOn1920x1080", Kind::XorgDummy, 1920, 1080, ""},
+                                           Desktop{"Openbox1600x1200", Kind::Openbox, 1600, 1200, ""},
+                                           Desktop{"WestonXwayland", Kind::Weston, 1280, 1024, ""}),
+                         [](const ::testing::TestParamInfo<Desktop>& info) { return std::string(info.param.name); });
 
 // A strip along each edge of the picture: black there means the picture does not fill
 // its window. Gives the edges that are black, "" when none is.
-std::string blackEdges(const Image& shot) {
+std::string blackEdges(const Image& shot)
+{
     const int w = 4;
     const struct {
         const char* name;
@@ -288,9 +309,10 @@ std::string blackEdges(const Image& shot) {
 // F1 leaves full screen for an 800x600 window at (20, 20) (its frame there, under a window
 // manager) and F1 again fills the screen, with the picture filling the window each time.
 class FullScreenKey : public WherePlayersAre {
-protected:
+  protected:
     // The window manager's frame around the game's window: left and top extents.
-    void frameExtents(const Game& game, int* left, int* top) const {
+    void frameExtents(const Game& game, int* left, int* top) const
+    {
         *left = *top = 0;
         const std::string prop = x->capture("xprop -id " + game.windowId() + " _NET_FRAME_EXTENTS 2>/dev/null");
         const auto eq = prop.find('=');
@@ -299,7 +321,8 @@ protected:
     }
 
     // Waits until the player sees the whole first view in a window of `size`.
-    void expectWholeView(const Game& game, const Rect& size, const char* when) const {
+    void expectWholeView(const Game& game, const Rect& size, const char* when) const
+    {
         std::string faults;
         Image shot;
         const bool whole = waitUntil(
@@ -318,13 +341,14 @@ protected:
     }
 };
 
-TEST_P(FullScreenKey, F1GivesAn800x600WindowAndF1AgainTheWholeScreen) {
+TEST_P(FullScreenKey, F1GivesAn800x600WindowAndF1AgainTheWholeScreen)
+{
     GameOptions o = options();
     o.soundDriver = "null";
     Game game(*x, o);
     ASSERT_TRUE(game.waitForWindow(windowTitle(), kStartTimeout)) << diagnostics(game);
-    const Rect full = GetParam().kind == Kind::Openbox ? Rect{0, 0, GetParam().width, GetParam().height}
-                                                       : expectedWindow();
+    const Rect full =
+        GetParam().kind == Kind::Openbox ? Rect{0, 0, GetParam().width, GetParam().height} : expectedWindow();
     const bool managed = GetParam().kind == Kind::Openbox;
     ASSERT_TRUE(windowBecomes(game, expectedWindow(), managed)) << "at start: " << str(game.windowGeometry());
     game.mouseMove(kCursorX, kCursorY);
@@ -342,8 +366,8 @@ TEST_P(FullScreenKey, F1GivesAn800x600WindowAndF1AgainTheWholeScreen) {
     expectWholeView(game, {0, 0, 800, 600}, "after F1");
 
     game.key("F1");
-    ASSERT_TRUE(windowBecomes(game, full, false)) << "after F1 again: " << str(game.windowGeometry())
-                                                  << ", wanted " << str(full) << diagnostics(game);
+    ASSERT_TRUE(windowBecomes(game, full, false))
+        << "after F1 again: " << str(game.windowGeometry()) << ", wanted " << str(full) << diagnostics(game);
     game.mouseMove(kCursorX * full.width / 1024, kCursorY * full.height / 768);
     expectWholeView(game, full, "after F1 again");
 
@@ -361,12 +385,11 @@ TEST_P(FullScreenKey, F1GivesAn800x600WindowAndF1AgainTheWholeScreen) {
     EXPECT_EQ(0, game.waitExit(kExitTimeout)) << diagnostics(game);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Desktops, FullScreenKey,
-    ::testing::Values(Desktop{"XorgGameMode1024x768", Kind::XorgDummy, 1024, 768, ""},
-                      Desktop{"XorgGameModeOn1280x1024", Kind::XorgDummy, 1280, 1024, ""},
-                      Desktop{"XorgGameModeUnderOpenbox", Kind::XorgDummyOpenbox, 1024, 768, ""},
-                      Desktop{"Openbox1600x1200", Kind::Openbox, 1600, 1200, ""}),
-    [](const ::testing::TestParamInfo<Desktop>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Desktops, FullScreenKey,
+                         ::testing::Values(Desktop{"XorgGameMode1024x768", Kind::XorgDummy, 1024, 768, ""},
+                                           Desktop{"XorgGameModeOn1280x1024", Kind::XorgDummy, 1280, 1024, ""},
+                                           Desktop{"XorgGameModeUnderOpenbox", Kind::XorgDummyOpenbox, 1024, 768, ""},
+                                           Desktop{"Openbox1600x1200", Kind::Openbox, 1600, 1200, ""}),
+                         [](const ::testing::TestParamInfo<Desktop>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -29,14 +29,21 @@ constexpr double kWindowTimeout = 20;
 // second, so this only matters on a badly loaded machine.
 constexpr double kShowTimeout = 5;
 
-Rect shrink(const Rect& r, int by) { return grow(r, -by); }
+Rect shrink(const Rect& r, int by)
+{
+    return grow(r, -by);
+}
 
-bool inside(const Rect& r, int x, int y) { return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height; }
+bool inside(const Rect& r, int x, int y)
+{
+    return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height;
+}
 
 // The verb cursor after a passive move to window pixel (x, y): its lower-left corner at
 // (x * 0.0009799849, (768 - y) * 0.0013) in the overlay's 0..1 box, 0.05 of the window
 // on each side; rows counted from the top as in a screenshot.
-Rect cursorSquare(int x, int y) {
+Rect cursorSquare(int x, int y)
+{
     const double left = x * 0.0009799849 * kWidth;
     const double bottom = kHeight - (kHeight - y) * 0.0013 * kHeight;
     const double side_x = 0.05 * kWidth, side_y = 0.05 * kHeight;
@@ -56,11 +63,15 @@ struct Difference {
     long changed = 0;  // beyond kTolerance
     int largest = 0;   // largest channel change
     Rect box;          // bounding box of the changed pixels
-    double share() const { return pixels ? double(changed) / pixels : 0; }
+    double share() const
+    {
+        return pixels ? double(changed) / pixels : 0;
+    }
 };
 
 // Compares two shots over `area`, skipping pixels inside any of `skip`.
-Difference compare(const Image& a, const Image& b, const Rect& area, const std::vector<Rect>& skip = {}) {
+Difference compare(const Image& a, const Image& b, const Rect& area, const std::vector<Rect>& skip = {})
+{
     Difference d;
     int x0 = kWidth, y0 = kHeight, x1 = -1, y1 = -1;
     // Only where both shots have pixels: on Xvfb the window hangs one pixel off the
@@ -96,39 +107,48 @@ const Rect kWholeWindow{0, 0, kWidth, kHeight};
 
 // Moves the hidden pointer and waits until the cursor square has appeared there, that is
 // until the picture differs from `before` inside the new square.
-Image moveCursor(const Game& game, int x, int y, const Image& before, bool* ok) {
+Image moveCursor(const Game& game, int x, int y, const Image& before, bool* ok)
+{
     game.mouseMove(x, y);
     Rect square = shrink(cursorSquare(x, y), 2);
     return shotWhen(
         game, [&](const Image& shot) { return compare(before, shot, square).changed > 0; }, kShowTimeout, ok);
 }
 
-bool overlap(const Rect& a, const Rect& b) {
+bool overlap(const Rect& a, const Rect& b)
+{
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
 class Scene : public ::testing::Test {
-protected:
-    virtual GameOptions options() { return {}; }
+  protected:
+    virtual GameOptions options()
+    {
+        return {};
+    }
 
-    void SetUp() override {
+    void SetUp() override
+    {
         GameOptions o = options();
         o.soundDriver = "null";
         game = std::make_unique<Game>(*x, o);
         ASSERT_TRUE(game->waitForWindow("Kelvarine", kWindowTimeout)) << diagnostics(*game);
         ASSERT_EQ(kWidth, game->windowGeometry().width);
         ASSERT_EQ(kHeight, game->windowGeometry().height);
-        ASSERT_TRUE(game->waitForOutput("init - no errors after alGenSources\n", kWindowTimeout))
-            << diagnostics(*game);
+        ASSERT_TRUE(game->waitForOutput("init - no errors after alGenSources\n", kWindowTimeout)) << diagnostics(*game);
         // Start-up warps the pointer to the centre; its passive event and the first
         // textured frames come within moments of the audio set-up.
         bool drawn = false;
-        shotWhen(*game, [](const Image& shot) { return shot.stats().maxStddev() > 10; }, kShowTimeout, &drawn);
+        shotWhen(
+            *game, [](const Image& shot) { return shot.stats().maxStddev() > 10; }, kShowTimeout, &drawn);
         ASSERT_TRUE(drawn) << "the window never showed a textured picture" << diagnostics(*game);
         Game::settle(200);
     }
 
-    void TearDown() override { game.reset(); }
+    void TearDown() override
+    {
+        game.reset();
+    }
 
     std::unique_ptr<XServer> x = XServer::xvfb(kWidth, kHeight);
     std::unique_ptr<Game> game;
@@ -137,7 +157,8 @@ protected:
 // The README picture's cursor: the eye over the floor in the lower right.
 constexpr int kReadmeCursorX = 880, kReadmeCursorY = 700;
 
-TEST_F(Scene, FirstViewShowsRoomLayoutAndItsThreeTextures) {
+TEST_F(Scene, FirstViewShowsRoomLayoutAndItsThreeTextures)
+{
     bool moved = false;
     Image before = game->windowShot();
     Image shot = moveCursor(*game, kReadmeCursorX, kReadmeCursorY, before, &moved);
@@ -154,7 +175,8 @@ TEST_F(Scene, FirstViewShowsRoomLayoutAndItsThreeTextures) {
 
 // --- The sphere ------------------------------------------------------------------
 
-TEST_F(Scene, OnlyTheSphereAnimatesAboveThePlatformAtTheCentre) {
+TEST_F(Scene, OnlyTheSphereAnimatesAboveThePlatformAtTheCentre)
+{
     // The cursor is moved off to the floor, where it stays still.
     bool moved = false;
     Image shot = moveCursor(*game, 150, 700, game->windowShot(), &moved);
@@ -201,7 +223,8 @@ struct Spot {
 // platform and the floor, visited in this order; no two neighbouring squares overlap.
 const Spot kCursorSpots[] = {{150, 650}, {300, 500}, {700, 200}, {90, 300}, {800, 560}, {620, 360}};
 
-TEST_F(Scene, CursorSquareFollowsThePointerAndBlendsItsImage) {
+TEST_F(Scene, CursorSquareFollowsThePointerAndBlendsItsImage)
+{
     bool moved = false;
     Image shot = moveCursor(*game, kCursorSpots[0].x, kCursorSpots[0].y, game->windowShot(), &moved);
     ASSERT_TRUE(moved) << diagnostics(*game);
@@ -233,7 +256,8 @@ TEST_F(Scene, CursorSquareFollowsThePointerAndBlendsItsImage) {
     }
 }
 
-TEST_F(Scene, TabCyclesTheCursorImageLookTalkInventoryDo) {
+TEST_F(Scene, TabCyclesTheCursorImageLookTalkInventoryDo)
+{
     // Over the ceiling, a bright, even background for the images; `bare` is the same
     // place with the cursor away on the floor.
     const Spot spot{700, 200};
@@ -246,16 +270,18 @@ TEST_F(Scene, TabCyclesTheCursorImageLookTalkInventoryDo) {
 
     // Each Tab prints the new verb's number and, from the next frame on, shows an image
     // other than the one before.
-    const std::pair<const char*, const char*> cycle[] = {
-        {"TALK", "Cursor_type: 2\n"}, {"INVENTORY", "Cursor_type: 3\n"}, {"DO", "Cursor_type: 0\n"}, {"LOOK", "Cursor_type: 1\n"}};
+    const std::pair<const char*, const char*> cycle[] = {{"TALK", "Cursor_type: 2\n"},
+                                                         {"INVENTORY", "Cursor_type: 3\n"},
+                                                         {"DO", "Cursor_type: 0\n"},
+                                                         {"LOOK", "Cursor_type: 1\n"}};
     std::vector<Image> shots = {look};
     for (const auto& [verb, line] : cycle) {
         SCOPED_TRACE(verb);
         game->key("Tab");
         ASSERT_TRUE(game->waitForOutput(line, kShowTimeout)) << diagnostics(*game);
         const Image& before = shots.back();
-        shots.push_back(
-            shotWhen(*game, [&](const Image& shot) { return compare(before, shot, in).changed > 0; }, kShowTimeout, &ok));
+        shots.push_back(shotWhen(
+            *game, [&](const Image& shot) { return compare(before, shot, in).changed > 0; }, kShowTimeout, &ok));
         ASSERT_TRUE(ok) << "the cursor image did not change";
     }
     const Image& talk = shots[1];
@@ -284,14 +310,16 @@ struct SwapSample {
     double seconds = 0;
 };
 
-bool readSwaps(const std::string& path, SwapSample* s) {
+bool readSwaps(const std::string& path, SwapSample* s)
+{
     std::istringstream in(e2e::readFile(path));
     return static_cast<bool>(in >> s->swaps >> s->seconds);
 }
 
 class SceneWithSwapCounter : public Scene {
-protected:
-    GameOptions options() override {
+  protected:
+    GameOptions options() override
+    {
         GameOptions o;
         o.preload = KELVARINE_SWAP_COUNTER;
         o.env = {{"KELVARINE_SWAP_LOG", log}};
@@ -301,7 +329,8 @@ protected:
     const std::string log = dir.file("swaps");
 };
 
-TEST_F(SceneWithSwapCounter, FramesKeepComingUnderXvfb) {
+TEST_F(SceneWithSwapCounter, FramesKeepComingUnderXvfb)
+{
     // Rates over three one-second windows. The figure is printed, not judged: the speed
     // depends on the machine and its load. What must hold is that the loop goes on
     // drawing with no input at all.

@@ -37,15 +37,17 @@ constexpr int kWindowedWidth = 800, kWindowedHeight = 600;
 constexpr long kFlatKiB = 1024;
 
 // Any report of the three checkers, whatever its kind.
-bool hasSanitizerReport(const std::string& err) {
-    for (const char* marker : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
-                               "SUMMARY: AddressSanitizer", "SUMMARY: UndefinedBehaviorSanitizer"})
+bool hasSanitizerReport(const std::string& err)
+{
+    for (const char* marker : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
+                               "runtime error:", "SUMMARY: AddressSanitizer", "SUMMARY: UndefinedBehaviorSanitizer"})
         if (err.find(marker) != std::string::npos)
             return true;
     return false;
 }
 
-long envOr(const char* name, long fallback) {
+long envOr(const char* name, long fallback)
+{
     const char* v = std::getenv(name);
     return v && *v ? std::strtol(v, nullptr, 10) : fallback;
 }
@@ -55,9 +57,10 @@ long envOr(const char* name, long fallback) {
 // has been unloaded, so its blocks could not be told from ours. The preloaded object
 // keeps it loaded, and the suppression then names it.
 class SanitizedGame {
-public:
+  public:
     // `asanExtra`: further AddressSanitizer options.
-    explicit SanitizedGame(const XServer& x, const std::string& asanExtra = "") {
+    explicit SanitizedGame(const XServer& x, const std::string& asanExtra = "")
+    {
         // freeglut's XInput handling loses about 190 bytes in libXi with each mouse
         // button event; nothing of the game's own is on those stacks.
         std::ofstream(dir_.file("lsan.supp")) << "leak:swrast_dri.so\nleak:libXi.so\n";
@@ -79,7 +82,8 @@ public:
 };
 
 // Resident memory of a process in KiB, or -1 once it has gone.
-long residentKiB(int pid) {
+long residentKiB(int pid)
+{
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line))
@@ -91,11 +95,12 @@ long residentKiB(int pid) {
 // Random input events as xdotool commands. Keys cover every handler's set and keys
 // that no handler knows; the quit keys never come.
 class EventSource {
-public:
-    explicit EventSource(unsigned seed) : random_(seed) {
-        for (const char* k : {"Up", "Down", "Left", "Right", "Page_Up", "Page_Down", "F1", "F3", "F2", "F5",
-                              "Home", "End", "Insert", "Tab", "Return", "Linefeed", "L", "l", "X", "x",
-                              "space", "BackSpace", "Delete", "minus", "comma"})
+  public:
+    explicit EventSource(unsigned seed) : random_(seed)
+    {
+        for (const char* k : {"Up", "Down", "Left",  "Right",     "Page_Up", "Page_Down", "F1",       "F3", "F2",
+                              "F5", "Home", "End",   "Insert",    "Tab",     "Return",    "Linefeed", "L",  "l",
+                              "X",  "x",    "space", "BackSpace", "Delete",  "minus",     "comma"})
             taps_.push_back(k);
         for (char c = 'a'; c <= 'z'; ++c)
             if (c != 'q') {
@@ -107,10 +112,14 @@ public:
     }
 
     // Whether the left button (which picks) is among the events.
-    void setPicking(bool on) { picking_ = on; }
+    void setPicking(bool on)
+    {
+        picking_ = on;
+    }
 
     // One xdotool argument list of `count` events; everything held is let go at its end.
-    std::string batch(int count) {
+    std::string batch(int count)
+    {
         std::ostringstream cmd;
         for (int i = 0; i < count; ++i)
             event(cmd);
@@ -126,16 +135,24 @@ public:
     // Keys that mark the end of the events so far: once the game has written its lines
     // for them, it has handled everything before. The pointer goes into the window
     // first, since without a window manager the keyboard follows the pointer.
-    std::string marker() {
+    std::string marker()
+    {
         ++markers_;
         return " mousemove 200 200 key --delay 2 Linefeed Return Linefeed Return Linefeed";
     }
-    long markers() const { return markers_; }
+    long markers() const
+    {
+        return markers_;
+    }
 
-private:
-    int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); }
+  private:
+    int uniform(int lo, int hi)
+    {
+        return std::uniform_int_distribution<int>(lo, hi)(random_);
+    }
 
-    void event(std::ostringstream& cmd) {
+    void event(std::ostringstream& cmd)
+    {
         int kind = uniform(0, 99);
         if (kind < 30) {
             // F1 rebuilds the window's buffers each time: rarer than the other keys.
@@ -183,7 +200,8 @@ private:
 
 // Waits until the game has written the lines of every marker sent so far: then every
 // earlier event has been handled. Random keys hardly ever print this sequence.
-bool caughtUp(const Game& game, const EventSource& source, double timeoutSeconds) {
+bool caughtUp(const Game& game, const EventSource& source, double timeoutSeconds)
+{
     const std::string lines = "Saw ENTER\nSaw Mac ENTER\nSaw ENTER\nSaw Mac ENTER\nSaw ENTER\n";
     auto start = std::chrono::steady_clock::now();
     while (occurrences(game.out(), lines) < static_cast<size_t>(source.markers())) {
@@ -195,11 +213,12 @@ bool caughtUp(const Game& game, const EventSource& source, double timeoutSeconds
 }
 
 class Sanitized : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<XServer> x = XServer::xvfb(kScreenWidth, kScreenHeight);
 };
 
-TEST_F(Sanitized, SmokeRunHandlesEveryKindOfInputAndExitsCleanly) {
+TEST_F(Sanitized, SmokeRunHandlesEveryKindOfInputAndExitsCleanly)
+{
     SanitizedGame run(*x);
     Game& game = *run.game;
     ASSERT_TRUE(game.waitForWindow("Kelvarine", kWindowTimeout)) << diagnostics(game);
@@ -225,7 +244,8 @@ TEST_F(Sanitized, SmokeRunHandlesEveryKindOfInputAndExitsCleanly) {
 
 // Brings the game into its 800x600 window, pressing F1 when it is elsewhere (full
 // screen, or the start-up window), and returns whether it got there.
-bool toWindowed(Game& game) {
+bool toWindowed(Game& game)
+{
     for (int attempt = 0; attempt < 4; ++attempt) {
         if (!game.waitForWindow("Kelvarine", 10))
             return false;
@@ -243,7 +263,8 @@ bool toWindowed(Game& game) {
 // but no pick. Resident memory must stay flat within each half after its first
 // batch, which warms up what that half alone reaches: picks between frames once
 // made the driver keep more memory for every click.
-TEST_F(Sanitized, SoakOfSeededRandomInputLeavesNoReportAndFlatMemory) {
+TEST_F(Sanitized, SoakOfSeededRandomInputLeavesNoReportAndFlatMemory)
+{
     const long events = std::max(800L, envOr("KELVARINE_SOAK_EVENTS", 3000));
     const unsigned seed = static_cast<unsigned>(envOr("KELVARINE_SOAK_SEED", 1));
     const int perBatch = 200;
@@ -305,8 +326,7 @@ TEST_F(Sanitized, SoakOfSeededRandomInputLeavesNoReportAndFlatMemory) {
     EXPECT_LE(*pickHigh - *pickLow, kFlatKiB) << "resident memory with picks, KiB:" << list(withPicks);
     ASSERT_GE(withoutPicks.size(), 2u);
     auto [low, high] = std::minmax_element(withoutPicks.begin(), withoutPicks.end());
-    EXPECT_LE(*high - *low, kFlatKiB)
-        << "resident memory without picks, KiB:" << list(withoutPicks);
+    EXPECT_LE(*high - *low, kFlatKiB) << "resident memory without picks, KiB:" << list(withoutPicks);
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ namespace {
 constexpr double kWindowTimeout = 20;
 constexpr double kExitTimeout = 5;
 
-GameOptions withSoundDriver(const std::string& driver) {
+GameOptions withSoundDriver(const std::string& driver)
+{
     GameOptions options;
     options.soundDriver = driver;
     return options;
@@ -24,7 +25,8 @@ GameOptions withSoundDriver(const std::string& driver) {
 
 // The sphere bobs every frame, so two shots a moment apart differ while the frame
 // loop runs; a loop that drew once and stopped leaves them equal.
-long changedBytes(const Game& game) {
+long changedBytes(const Game& game)
+{
     e2e::Image before = game.windowShot();
     Game::settle(300);
     e2e::Image after = game.windowShot();
@@ -35,11 +37,12 @@ long changedBytes(const Game& game) {
 }
 
 class Startup : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<XServer> x = XServer::xvfb();
 };
 
-TEST_F(Startup, RunsWindowedOnXvfbPrintsStartupLinesAndQuitsOnEscape) {
+TEST_F(Startup, RunsWindowedOnXvfbPrintsStartupLinesAndQuitsOnEscape)
+{
     Game game(*x);
     ASSERT_TRUE(game.waitForWindow("Kelvarine", kWindowTimeout)) << diagnostics(game);
     e2e::Geometry g = game.windowGeometry();
@@ -66,7 +69,8 @@ class QuitKey : public Startup, public ::testing::WithParamInterface<const char*
 
 // Every quit key ends with status 0, closes the sound device (the recording's header
 // is finished) and leaves nothing on standard error but freeglut's mode notice.
-TEST_P(QuitKey, EndsWithStatusZeroAndClosesTheSoundDevice) {
+TEST_P(QuitKey, EndsWithStatusZeroAndClosesTheSoundDevice)
+{
     Game game(*x);
     ASSERT_TRUE(game.waitForWindow("Kelvarine", kWindowTimeout)) << diagnostics(game);
     ASSERT_TRUE(game.waitForOutput("init - no errors after alGenSources", kWindowTimeout)) << diagnostics(game);
@@ -81,7 +85,8 @@ TEST_P(QuitKey, EndsWithStatusZeroAndClosesTheSoundDevice) {
 
 INSTANTIATE_TEST_SUITE_P(AllQuitKeys, QuitKey, ::testing::Values("Escape", "q", "Q"));
 
-TEST_F(Startup, WithoutSoundDeviceReportsBufferErrorAndExitsWithOne) {
+TEST_F(Startup, WithoutSoundDeviceReportsBufferErrorAndExitsWithOne)
+{
     // OpenAL Soft tries only the listed backends; one that does not exist leaves no
     // device, just as on a machine without a sound card.
     Game game(*x, withSoundDriver("none_available"));
@@ -105,7 +110,8 @@ TEST_F(Startup, WithoutSoundDeviceReportsBufferErrorAndExitsWithOne) {
 // Escape leaves game mode before destroying the window, Q and q destroy it first.
 class GameMode : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(GameMode, RunsFullScreenOnXorgDummyAndQuitsWithStatusZero) {
+TEST_P(GameMode, RunsFullScreenOnXorgDummyAndQuitsWithStatusZero)
+{
     std::string why;
     std::unique_ptr<XServer> x = XServer::xorgDummy(&why);
     if (!x) {
@@ -142,11 +148,12 @@ INSTANTIATE_TEST_SUITE_P(QuitKeys, GameMode, ::testing::Values("Escape", "q"));
 
 // The installed launcher must find the game and its assets from anywhere: started
 // from a folder without assets, the game still loads every image and sound.
-TEST_F(Startup, InstalledLauncherStartsTheGameFromItsAssetFolder) {
+TEST_F(Startup, InstalledLauncherStartsTheGameFromItsAssetFolder)
+{
     e2e::TempDir prefix;
     int status = -1;
-    std::string log = e2e::shell("cmake --install '" KELVARINE_BUILD_DIR "' --prefix '" + prefix.path() + "' 2>&1",
-                                 &status);
+    std::string log =
+        e2e::shell("cmake --install '" KELVARINE_BUILD_DIR "' --prefix '" + prefix.path() + "' 2>&1", &status);
     ASSERT_EQ(0, status) << log;
 
     e2e::TempDir elsewhere;

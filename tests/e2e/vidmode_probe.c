@@ -14,8 +14,7 @@ int main(void)
     int event_base = 0, error_base = 0, dotclock = 0, x = 0, y = 0;
     XF86VidModeModeLine mode;
     if (!XF86VidModeQueryExtension(display, &event_base, &error_base) ||
-        !XF86VidModeGetModeLine(display, screen, &dotclock, &mode) ||
-        !XF86VidModeGetViewPort(display, screen, &x, &y))
+        !XF86VidModeGetModeLine(display, screen, &dotclock, &mode) || !XF86VidModeGetViewPort(display, screen, &x, &y))
         return 1;
     if (mode.privsize > 0)
         XFree(mode.private);

@@ -13,7 +13,8 @@ namespace {
 
 // The input lives in an in-memory file reached through /proc, so each run
 // needs no disk and parallel fuzzing jobs never share a path.
-const std::string& InputPath() {
+const std::string& InputPath()
+{
     static const std::string path = [] {
         const int fd = memfd_create("fuzz_LoadTGA", 0);
         if (fd < 0) {
@@ -25,7 +26,8 @@ const std::string& InputPath() {
     return path;
 }
 
-void Check(bool ok, const char* what) {
+void Check(bool ok, const char* what)
+{
     if (!ok) {
         std::fprintf(stderr, "LoadTGA invariant broken: %s\n", what);
         std::abort();
@@ -34,18 +36,21 @@ void Check(bool ok, const char* what) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
+{
     const std::string& path = InputPath();
     FILE* f = std::fopen(path.c_str(), "wb");  // "w" truncates the previous input
     Check(f != nullptr, "cannot rewrite the input file");
-    if (size > 0) Check(std::fwrite(bytes, 1, size, f) == size, "cannot write the input file");
+    if (size > 0)
+        Check(std::fwrite(bytes, 1, size, f) == size, "cannot write the input file");
     std::fclose(f);
 
     // Predict the outcome from the bytes alone: the fixed 12-byte template,
     // a non-zero size, depth 24 or 32, and every declared pixel present.
     static const std::uint8_t kTemplate[12] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     bool loadable = size >= 18;
-    for (std::size_t i = 0; loadable && i < 12; ++i) loadable = bytes[i] == kTemplate[i];
+    for (std::size_t i = 0; loadable && i < 12; ++i)
+        loadable = bytes[i] == kTemplate[i];
     std::uint64_t width = 0, height = 0, depth = 0, imageSize = 0;
     if (loadable) {
         width = bytes[12] | (bytes[13] << 8);
@@ -57,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     TGAImageRec* image = LoadTGA(path.c_str());
     Check((image != nullptr) == loadable, "accepted or refused the wrong file");
-    if (image == nullptr) return 0;
+    if (image == nullptr)
+        return 0;
 
     Check(image->data != nullptr, "record without pixel block");
     Check(image->bpp == depth && image->sizeX == width && image->sizeY == height, "header fields");

@@ -11,7 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size);
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s CORPUS_DIR...\n", argv[0]);
         return 2;
@@ -25,7 +26,8 @@ int main(int argc, char** argv) {
         }
         std::vector<std::string> names;
         while (const dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+            if (entry->d_name[0] != '.')
+                names.push_back(entry->d_name);
         }
         closedir(dir);
         std::sort(names.begin(), names.end());

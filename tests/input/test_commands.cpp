@@ -4,10 +4,10 @@
 #include <map>
 
 #include "input/keyboard.h"
-#include "world/window.h"
 #include "render/picking.h"
-#include "world/verb.h"
 #include "support/capture_stdout.h"
+#include "world/verb.h"
+#include "world/window.h"
 
 namespace {
 
@@ -36,10 +36,9 @@ TEST(Verbs, AdvancingLogsTheNewVerb)
 TEST(Keyboard, OnlyTheListedCodesDoAnything)
 {
     const std::map<int, KeyCommand> commands = {
-        {9, kKeyNextVerb},         {10, kKeySawEnter},     {13, kKeySawMacEnter},
-        {27, kKeyQuitLeaveFirst},  {'L', kKeyToggleLight}, {'l', kKeyToggleLight},
-        {'Q', kKeyQuitDestroyFirst}, {'q', kKeyQuitDestroyFirst}, {'X', kKeyTiltUp},
-        {'x', kKeyTiltDown},
+        {9, kKeyNextVerb},      {10, kKeySawEnter},     {13, kKeySawMacEnter},       {27, kKeyQuitLeaveFirst},
+        {'L', kKeyToggleLight}, {'l', kKeyToggleLight}, {'Q', kKeyQuitDestroyFirst}, {'q', kKeyQuitDestroyFirst},
+        {'X', kKeyTiltUp},      {'x', kKeyTiltDown},
     };
     for (int key = 0; key < 256; ++key) {
         const auto it = commands.find(key);

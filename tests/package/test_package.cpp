@@ -21,37 +21,48 @@ namespace {
 const std::string kDeb = KELVARINE_DEB;
 
 // Runs a command with its standard error folded into the output it returns.
-std::string run(const std::string& command, int* status) { return e2e::shell(command + " 2>&1", status); }
+std::string run(const std::string& command, int* status)
+{
+    return e2e::shell(command + " 2>&1", status);
+}
 
-std::vector<std::string> lines(const std::string& text) {
+std::vector<std::string> lines(const std::string& text)
+{
     std::vector<std::string> out;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
     return out;
 }
 
 // Lines in which a checker reports an error or a warning ("E: ..." / "W: ...").
-std::vector<std::string> complaints(const std::string& output) {
+std::vector<std::string> complaints(const std::string& output)
+{
     std::vector<std::string> out;
     for (const std::string& line : lines(output))
-        if (line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0) out.push_back(line);
+        if (line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0)
+            out.push_back(line);
     return out;
 }
 
-std::string field(const std::string& name) {
+std::string field(const std::string& name)
+{
     int status = -1;
     std::string value = run("dpkg-deb -f '" + kDeb + "' " + name, &status);
     EXPECT_EQ(0, status) << value;
-    while (!value.empty() && value.back() == '\n') value.pop_back();
+    while (!value.empty() && value.back() == '\n')
+        value.pop_back();
     return value;
 }
 
-bool isExecutableFile(const std::string& path) {
+bool isExecutableFile(const std::string& path)
+{
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) == 0111;
 }
 
-TEST(Package, LintianReportsNoErrorsOrWarnings) {
+TEST(Package, LintianReportsNoErrorsOrWarnings)
+{
     int status = -1;
     // Pedantic and experimental tags too, so that the output lists every tag left.
     const std::string out = run("lintian --fail-on error,warning -EvIL +pedantic '" + kDeb + "'", &status);
@@ -61,7 +72,8 @@ TEST(Package, LintianReportsNoErrorsOrWarnings) {
 
 // Dependencies come from dpkg-shlibdeps, so they name the libraries the game links
 // with the versions their symbols need, and nothing used only to build or test it.
-TEST(Package, DependsOnTheLibrariesTheGameLinksAndNothingElse) {
+TEST(Package, DependsOnTheLibrariesTheGameLinksAndNothingElse)
+{
     EXPECT_EQ("kelvarine", field("Package"));
     EXPECT_EQ(KELVARINE_VERSION, field("Version"));
     EXPECT_EQ("games", field("Section"));
@@ -85,7 +97,8 @@ TEST(Package, DependsOnTheLibrariesTheGameLinksAndNothingElse) {
 // The same sources packaged in a folder far from the first give the same files, byte
 // for byte: no build path and nothing else about the build folder gets into them
 // (a path in the debugging data would still change the game's build id).
-TEST(Package, AnotherBuildFolderGivesTheSameFiles) {
+TEST(Package, AnotherBuildFolderGivesTheSameFiles)
+{
     e2e::TempDir elsewhere;
     int status = -1;
     const std::string log =
@@ -101,19 +114,27 @@ TEST(Package, AnotherBuildFolderGivesTheSameFiles) {
 
 // The package unpacked with dpkg-deb into a temporary root.
 class Unpacked : public ::testing::Test {
-protected:
-    void SetUp() override {
+  protected:
+    void SetUp() override
+    {
         int status = -1;
         const std::string out = run("dpkg-deb -x '" + kDeb + "' '" + root.path() + "'", &status);
         ASSERT_EQ(0, status) << out;
     }
-    std::string path(const std::string& inPackage) const { return root.path() + inPackage; }
-    std::string read(const std::string& inPackage) const { return e2e::readFile(path(inPackage)); }
+    std::string path(const std::string& inPackage) const
+    {
+        return root.path() + inPackage;
+    }
+    std::string read(const std::string& inPackage) const
+    {
+        return e2e::readFile(path(inPackage));
+    }
 
     e2e::TempDir root;
 };
 
-TEST_F(Unpacked, HoldsExactlyTheGameFilesInDebiansPlaces) {
+TEST_F(Unpacked, HoldsExactlyTheGameFilesInDebiansPlaces)
+{
     std::set<std::string> expected = {
         "/usr/games/kelvarine",
         "/usr/libexec/kelvarine/kelvarine",
@@ -128,15 +149,20 @@ TEST_F(Unpacked, HoldsExactlyTheGameFilesInDebiansPlaces) {
         "/usr/share/doc/kelvarine/changelog.gz",
     };
     // Every image and sound the game reads, in the games' data folder.
-    for (const char* file : kImageFiles) expected.insert(std::string("/usr/share/games/kelvarine/") + file);
-    for (const char* file : kSoundFiles) expected.insert(std::string("/usr/share/games/kelvarine/") + file);
+    for (const char* file : kImageFiles)
+        expected.insert(std::string("/usr/share/games/kelvarine/") + file);
+    for (const char* file : kSoundFiles)
+        expected.insert(std::string("/usr/share/games/kelvarine/") + file);
     int status = -1;
     const std::string listing = run("cd '" + root.path() + "' && find . ! -type d", &status);
     ASSERT_EQ(0, status) << listing;
     std::set<std::string> found;
-    for (const std::string& line : lines(listing)) found.insert(line.substr(1));  // drop the "."
-    for (const std::string& file : expected) EXPECT_EQ(1u, found.count(file)) << "missing: " << file;
-    for (const std::string& file : found) EXPECT_EQ(1u, expected.count(file)) << "not expected: " << file;
+    for (const std::string& line : lines(listing))
+        found.insert(line.substr(1));  // drop the "."
+    for (const std::string& file : expected)
+        EXPECT_EQ(1u, found.count(file)) << "missing: " << file;
+    for (const std::string& file : found)
+        EXPECT_EQ(1u, expected.count(file)) << "not expected: " << file;
 
     EXPECT_TRUE(isExecutableFile(path("/usr/games/kelvarine")));
     EXPECT_TRUE(isExecutableFile(path("/usr/libexec/kelvarine/kelvarine")));
@@ -144,7 +170,8 @@ TEST_F(Unpacked, HoldsExactlyTheGameFilesInDebiansPlaces) {
 
 // Neither the source folder nor the build folder may show through in any file, the
 // compressed ones included: the package must not depend on where it was built.
-TEST_F(Unpacked, NoFileNamesTheFoldersItWasBuiltIn) {
+TEST_F(Unpacked, NoFileNamesTheFoldersItWasBuiltIn)
+{
     for (const std::string& folder : {std::string(KELVARINE_SOURCE_DIR), std::string(KELVARINE_BUILD_DIR)}) {
         SCOPED_TRACE(folder);
         int status = -1;
@@ -156,7 +183,8 @@ TEST_F(Unpacked, NoFileNamesTheFoldersItWasBuiltIn) {
     }
 }
 
-TEST_F(Unpacked, DesktopEntryValidatesAndStartsThePackagedCommand) {
+TEST_F(Unpacked, DesktopEntryValidatesAndStartsThePackagedCommand)
+{
     const std::string entry = "/usr/share/applications/kelvarine.desktop";
     int status = -1;
     const std::string out = run("desktop-file-validate '" + path(entry) + "'", &status);
@@ -176,7 +204,8 @@ TEST_F(Unpacked, DesktopEntryValidatesAndStartsThePackagedCommand) {
 
 // AppStream metadata validates, points at the desktop entry, and the version it
 // announces is the package's and the changelog's.
-TEST_F(Unpacked, AppStreamMetadataValidatesAndAgreesWithThePackage) {
+TEST_F(Unpacked, AppStreamMetadataValidatesAndAgreesWithThePackage)
+{
     const std::string metainfo = "/usr/share/metainfo/kelvarine.metainfo.xml";
     int status = -1;
     const std::string out = run("appstreamcli validate --no-net '" + path(metainfo) + "'", &status);
@@ -198,7 +227,8 @@ TEST_F(Unpacked, AppStreamMetadataValidatesAndAgreesWithThePackage) {
 
 // The manual page renders without warnings and sends the player to the folder the
 // package really puts the game's files in.
-TEST_F(Unpacked, ManualPageRendersAndNamesTheAssetFolder) {
+TEST_F(Unpacked, ManualPageRendersAndNamesTheAssetFolder)
+{
     int status = -1;
     const std::string page = path("/usr/share/man/man6/kelvarine.6.gz");
     const std::string warnings = run("MANWIDTH=80 man --warnings -l '" + page + "' >/dev/null", &status);
@@ -206,7 +236,8 @@ TEST_F(Unpacked, ManualPageRendersAndNamesTheAssetFolder) {
     EXPECT_EQ("", warnings);
     const std::string text = e2e::shell("MANWIDTH=80 man -l '" + page + "' 2>/dev/null", &status);
     ASSERT_EQ(0, status);
-    for (const char* section : {"\nCONTROLS\n", "\nFILES\n", "\nENVIRONMENT\n", "\nEXIT STATUS\n", "\nTROUBLESHOOTING\n"})
+    for (const char* section :
+         {"\nCONTROLS\n", "\nFILES\n", "\nENVIRONMENT\n", "\nEXIT STATUS\n", "\nTROUBLESHOOTING\n"})
         EXPECT_NE(std::string::npos, text.find(section)) << "no section" << section << text;
     EXPECT_NE(std::string::npos, text.find("ALSOFT_DRIVERS=null")) << text;
     const std::string assets = "/usr/share/games/kelvarine";
@@ -216,7 +247,8 @@ TEST_F(Unpacked, ManualPageRendersAndNamesTheAssetFolder) {
 
 // The launcher from the unpacked package, started from a folder without assets on an
 // X server without window manager: the start-up lines, a drawn room, Escape quits.
-TEST_F(Unpacked, LauncherStartsTheGameFromAnUnrelatedFolder) {
+TEST_F(Unpacked, LauncherStartsTheGameFromAnUnrelatedFolder)
+{
     std::unique_ptr<e2e::XServer> x = e2e::XServer::xvfb();
     e2e::TempDir elsewhere;
     GameOptions options;

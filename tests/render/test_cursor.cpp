@@ -4,16 +4,16 @@
 #include <ios>
 
 #include "assets/LoadGLTextures.h"
-#include "world/verb.h"
 #include "input/pointer.h"
 #include "render/cursor.h"
-#include "world/pointer.h"
 #include "support/capture_stdout.h"
+#include "world/pointer.h"
+#include "world/verb.h"
 
 namespace {
 
 class CursorMotion : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         mouse_entry = 1;
@@ -58,9 +58,9 @@ TEST_F(CursorMotion, OnePixelMovesTheSquareByExactlyOneStep)
         int x, y;
         float cursorX, cursorY;
     } moves[] = {
-        {1, 768, 0x1.00e5acp-10f, 0.0f},  // right
+        {1, 768, 0x1.00e5acp-10f, 0.0f},     // right
         {1, 767, 0x1.00e5acp-10f, 0.0013f},  // up
-        {0, 767, 0.0f, 0.0013f},  // back left
+        {0, 767, 0.0f, 0.0013f},             // back left
     };
     for (const auto& m : moves) {
         PassiveMouseFunc(m.x, m.y);
@@ -139,7 +139,9 @@ TEST(CursorEntry, EachStateSetsTheFlagAndLogsIt)
         int state;
         int entry;
         const char* line;
-    } cases[] = {{0, 0, "Mouse left: 0\n"}, {1, 1, "Mouse entered: 1\n"}, {2, 1, "Mouse entered: 1\n"},
+    } cases[] = {{0, 0, "Mouse left: 0\n"},
+                 {1, 1, "Mouse entered: 1\n"},
+                 {2, 1, "Mouse entered: 1\n"},
                  {-1, 1, "Mouse entered: 1\n"}};
     for (const auto& c : cases) {
         mouse_entry = 1 - c.entry;
@@ -156,8 +158,8 @@ TEST(CursorImage, EachVerbShowsItsOwnImageAndOthersShowLook)
     const struct {
         int verb;
         int slot;
-    } cases[] = {{DO, kTexCursorDo}, {LOOK, kTexCursorLook}, {TALK, kTexCursorTalk},
-                 {INVENTORY, kTexCursorLook}, {-1, kTexCursorLook}, {4, kTexCursorLook}, {99, kTexCursorLook}};
+    } cases[] = {{DO, kTexCursorDo},   {LOOK, kTexCursorLook}, {TALK, kTexCursorTalk}, {INVENTORY, kTexCursorLook},
+                 {-1, kTexCursorLook}, {4, kTexCursorLook},    {99, kTexCursorLook}};
     for (const auto& c : cases) {
         EXPECT_EQ(cursorTextureSlot(c.verb), c.slot) << "verb " << c.verb;
     }

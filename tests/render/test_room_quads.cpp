@@ -22,9 +22,9 @@ TEST(RoomQuads, GroupsMake87QuadsWithTheirTextures)
         int quads;
         int slot;
     } expected[] = {
-        {kFloor, 25, kTexFloor},      {kCeiling, 25, kTexCeiling},   {kSideWalls, 10, kTexWalls},
-        {kEndWalls, 10, kTexWalls},   {kPlatformTop, 10, kTexWalls}, {kPlatformFront, 3, kTexWalls},
-        {kBlockFront, 2, kTexWalls},  {kBlockSide, 2, kTexWalls},
+        {kFloor, 25, kTexFloor},     {kCeiling, 25, kTexCeiling},   {kSideWalls, 10, kTexWalls},
+        {kEndWalls, 10, kTexWalls},  {kPlatformTop, 10, kTexWalls}, {kPlatformFront, 3, kTexWalls},
+        {kBlockFront, 2, kTexWalls}, {kBlockSide, 2, kTexWalls},
     };
     int total = 0;
     for (const auto& e : expected) {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
-#include <GL/glu.h>
 #include <GL/freeglut.h>
+#include <GL/glu.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,16 +14,16 @@
 #include "assets/LoadGLTextures.h"
 #include "assets/LoadTGA.h"
 #include "harness.h"
-#include "render/picking.h"
-#include "world/sphere.h"
-#include "world/verb.h"
-#include "world/player.h"
-#include "world/window.h"
 #include "input/special_keys.h"
 #include "render/cursor.h"
-#include "world/pointer.h"
+#include "render/picking.h"
 #include "render/scene.h"
 #include "shell/frame.h"
+#include "world/player.h"
+#include "world/pointer.h"
+#include "world/sphere.h"
+#include "world/verb.h"
+#include "world/window.h"
 
 // Counts of the GL calls the scene makes, gathered through linker wrappers
 // that pass every call on to the real library.
@@ -118,15 +118,15 @@ namespace {
 
 // One X server and one GL window for the whole test program.
 class GlWindow : public ::testing::Environment {
-public:
+  public:
     void SetUp() override
     {
         x_ = e2e::XServer::xvfb();
         ASSERT_TRUE(x_) << "Xvfb did not start";
         ASSERT_EQ(chdir(KELVARINE_ASSET_DIR), 0);
         std::string display = x_->display();
-        std::vector<char*> argv = {const_cast<char*>("test_scene_gl"), const_cast<char*>("-display"),
-                                   display.data(), nullptr};
+        std::vector<char*> argv = {const_cast<char*>("test_scene_gl"), const_cast<char*>("-display"), display.data(),
+                                   nullptr};
         int argc = 3;
         glutInit(&argc, argv.data());
         glutInitDisplayMode(GLUT_DOUBLE | GLUT_ALPHA | GLUT_DEPTH | GLUT_RGBA);
@@ -141,7 +141,7 @@ public:
         x_.reset();
     }
 
-private:
+  private:
     std::unique_ptr<e2e::XServer> x_;
 };
 
@@ -165,7 +165,7 @@ bool isIdentity(const std::vector<GLfloat>& m)
 }
 
 class SceneGl : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         calls = CallCounts{};
@@ -213,9 +213,9 @@ TEST_F(SceneGl, RoomQuadsCarryTheirNormalsTextureCoordinatesAndTextures)
 {
     drawShapes(GL_RENDER);
     // Floor, ceiling, then every wooden surface in one batch.
-    EXPECT_EQ(calls.batchTextures, (std::vector<GLint>{static_cast<GLint>(texture[kTexFloor]),
-                                                       static_cast<GLint>(texture[kTexCeiling]),
-                                                       static_cast<GLint>(texture[kTexWalls])}));
+    EXPECT_EQ(calls.batchTextures,
+              (std::vector<GLint>{static_cast<GLint>(texture[kTexFloor]), static_cast<GLint>(texture[kTexCeiling]),
+                                  static_cast<GLint>(texture[kTexWalls])}));
     static const float kTex[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     // The image each group must show, whatever the batching: a floor drawn with
     // the ceiling's texture fails here.

@@ -6,9 +6,12 @@
 #include <string>
 
 class CoutCapture {
-public:
+  public:
     CoutCapture() : old_(std::cout.rdbuf(buffer_.rdbuf())) {}
-    ~CoutCapture() { std::cout.rdbuf(old_); }
+    ~CoutCapture()
+    {
+        std::cout.rdbuf(old_);
+    }
     // Everything written so far; the capture starts afresh.
     std::string take()
     {
@@ -17,7 +20,7 @@ public:
         return s;
     }
 
-private:
+  private:
     std::ostringstream buffer_;
     std::streambuf* old_;
 };

@@ -60,6 +60,9 @@ inline Wav parseWav(const std::string& b)
     return wav;
 }
 
-inline Wav readWav(const std::string& path) { return parseWav(readFile(path)); }
+inline Wav readWav(const std::string& path)
+{
+    return parseWav(readFile(path));
+}
 
 }  // namespace support

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "world/Vector3D.h"
 #include "support/capture_stdout.h"
+#include "world/Vector3D.h"
 
 namespace {
 

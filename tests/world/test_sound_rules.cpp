@@ -26,10 +26,10 @@ TEST(SoundRules, FootstepsStartWithTheFirstStepTakenAndStopOnARealRelease)
         int playing;
         SoundChange want;
     } steps[] = {
-        {true, 0, SoundChange::Start},   // the first accepted step
-        {true, 1, SoundChange::Keep},    // later steps do not restart the loop
-        {false, 0, SoundChange::Keep},   // a refused step never starts it
-        {false, 1, SoundChange::Keep},   // nor stops it while the key is held
+        {true, 0, SoundChange::Start},  // the first accepted step
+        {true, 1, SoundChange::Keep},   // later steps do not restart the loop
+        {false, 0, SoundChange::Keep},  // a refused step never starts it
+        {false, 1, SoundChange::Keep},  // nor stops it while the key is held
     };
     for (const auto& s : steps) {
         EXPECT_STREQ(name(footstepsAfterStep(s.taken, s.playing)), name(s.want))
@@ -47,15 +47,11 @@ TEST(SoundRules, OnlyDoOnTheSphereTogglesItsHum)
         int noisy;
         SoundChange want;
     } picks[] = {
-        {kNameSphere, DO, 0, SoundChange::Start},
-        {kNameSphere, DO, 1, SoundChange::Stop},
+        {kNameSphere, DO, 0, SoundChange::Start},       {kNameSphere, DO, 1, SoundChange::Stop},
         {kNameSphere, DO, 2, SoundChange::Keep},  // neither silent nor playing: left alone
-        {kNameSphere, LOOK, 0, SoundChange::Keep},
-        {kNameSphere, TALK, 1, SoundChange::Keep},
-        {kNameSphere, INVENTORY, 0, SoundChange::Keep},
-        {kNameRoom, DO, 0, SoundChange::Keep},
-        {kNameRoom, DO, 1, SoundChange::Keep},
-        {kNameNothing, DO, 0, SoundChange::Keep},
+        {kNameSphere, LOOK, 0, SoundChange::Keep},      {kNameSphere, TALK, 1, SoundChange::Keep},
+        {kNameSphere, INVENTORY, 0, SoundChange::Keep}, {kNameRoom, DO, 0, SoundChange::Keep},
+        {kNameRoom, DO, 1, SoundChange::Keep},          {kNameNothing, DO, 0, SoundChange::Keep},
     };
     for (const auto& p : picks) {
         EXPECT_STREQ(name(sphereSoundAfterPick(p.picked, p.verb, p.noisy)), name(p.want))

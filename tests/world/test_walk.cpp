@@ -3,14 +3,14 @@
 
 #include <string>
 
+#include "support/capture_stdout.h"
 #include "world/player.h"
 #include "world/window.h"
-#include "support/capture_stdout.h"
 
 namespace {
 
 class Walking : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         heading = yrot = 0.0f;
@@ -135,8 +135,8 @@ TEST_F(Walking, StepAfterTurningKeepsItsSinglePrecisionRounding)
         int turns;
         float x, z;
     } cases[] = {
-        {1, 0x1.c96f46p-10f, 0x1.9959bap-5f},  {2, 0x1.c927fp-9f, 0x1.989a2ep-5f},
-        {6, 0x1.54a47ep-7f, 0x1.90a636p-5f},   {11, 0x1.32e0b2p-6f, 0x1.7bc646p-5f},
+        {1, 0x1.c96f46p-10f, 0x1.9959bap-5f},   {2, 0x1.c927fp-9f, 0x1.989a2ep-5f},
+        {6, 0x1.54a47ep-7f, 0x1.90a636p-5f},    {11, 0x1.32e0b2p-6f, 0x1.7bc646p-5f},
         {45, 0x1.99999ap-5f, -0x1.2c61e4p-29f},
     };
     int turns = 0;

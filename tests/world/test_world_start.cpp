@@ -5,15 +5,14 @@
 #include <ctime>
 
 #include "input/keyboard.h"
-#include "world/window.h"
-#include "world/verb.h"
-#include "world/player.h"
-#include "world/window.h"
 #include "render/cursor.h"
-#include "world/pointer.h"
 #include "render/scene.h"
 #include "shell/frame.h"
 #include "world/get_random.h"
+#include "world/player.h"
+#include "world/pointer.h"
+#include "world/verb.h"
+#include "world/window.h"
 
 namespace {
 
