@@ -17,7 +17,7 @@ test=(
   xvfb xdotool x11-apps x11-utils x11-xserver-utils imagemagick sox
   xserver-xorg-core xserver-xorg-video-dummy
   clang libclang-rt-14-dev valgrind
-  lintian desktop-file-utils appstream man-db
+  lintian desktop-file-utils appstream man-db clang-format
   mesa-vulkan-drivers weston xwayland openbox wmctrl mesa-utils libxxf86vm-dev
 )
 

@@ -11,6 +11,8 @@ bash scripts/install-deps.sh test
 export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
 cmake -S . -B build -DKELVARINE_TESTS=ON
 cmake --build build
+# The unit label also holds the layer and formatting checks (scripts/check-layers.sh,
+# scripts/check-format.sh).
 ctest --test-dir build --output-on-failure --no-tests=error -L unit -j2
 ctest --test-dir build --output-on-failure --no-tests=error -L e2e
 # The Debian package, built as the README says: lintian, the desktop validators,
