@@ -9,7 +9,7 @@ constexpr int z_angle = 0;         // roll of the view, degrees; nothing changes
 extern const float piover180;      // degrees to radians, single precision
 extern const float egoRadius;      // player's collision radius
 
-// ---- Written by the rules below, called from the special keys (input/special_keys.cpp)
+// ---- Written by the rules below, called from the special keys (input/noncharacter_keys.cpp)
 //      and the X keys (input/keyboard.cpp); read by the scene (render/scene.cpp) ----
 extern int x_angle;           // pitch, degrees, steps of 5, truncating remainder 360
 extern float yrot;            // yaw of the view, degrees: a copy of heading
@@ -18,7 +18,7 @@ extern float xpos, zpos;      // player's place on the floor; camera translation
 extern Vector3D egoPosition;  // player's position for the collision test
 extern Vector3D egoVelocity;  // one step's displacement, from heading
 
-// ---- Written by the walking keys (input/special_keys.cpp) ----
+// ---- Written by the walking keys (input/noncharacter_keys.cpp) ----
 extern int isDirectionalKeyDown;  // 1 while the footsteps play for a held walking key
 
 // One step forward (`forward` true) or back, tested against the collision

@@ -21,7 +21,7 @@ extern GLfloat LightPosition[4];  // light 1 position in eye space (w = 1: a poi
 // ---- Written by the L key (input/keyboard.cpp) through toggleLightSwitch ----
 extern int is_light_on;  // 1 while OpenGL lighting is enabled
 
-// ---- Written by the F3 key (input/special_keys.cpp) through toggleRoomTint; read by the scene ----
+// ---- Written by the F3 key (input/noncharacter_keys.cpp) through toggleRoomTint; read by the scene ----
 extern int lights_on;  // 0 room drawn white; otherwise in the sphere's colour
 
 // ---- Written by F1 (platform/screen.cpp, toggleFullScreen) ----

@@ -14,7 +14,7 @@
 #include "assets/LoadGLTextures.h"
 #include "assets/LoadTGA.h"
 #include "harness.h"
-#include "input/special_keys.h"
+#include "input/noncharacter_keys.h"
 #include "render/cursor.h"
 #include "render/picking.h"
 #include "render/scene.h"

@@ -1,5 +1,6 @@
-// Special keys: walking, turning, tilting, the room tint and full screen.
-#include "input/special_keys.h"
+// Keys without a character (GLUT's special keys): arrows walk and turn, Page Up and Page Down tilt, F1 switches full
+// screen, F3 tints the room.
+#include "input/noncharacter_keys.h"
 
 #include <AL/al.h>
 #include <GL/glut.h>

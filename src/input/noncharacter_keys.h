@@ -1,4 +1,4 @@
-// Special keys: walking with collision, turning, tilting, full screen and the room tint.
+// Keys without a character: walking with collision, turning, tilting, full screen and the room tint.
 #pragma once
 
 // GLUT special key press and release callbacks.
