@@ -455,7 +455,15 @@ Image screenshot(const XServer& x)
     TempDir dir;
     std::string ppm = dir.file("shot.ppm");
     int status = 0;
-    std::string msg = x.screen().capture("import -window root -depth 8 " + quote("ppm:" + ppm) + " 2>&1", &status);
+    std::string msg;
+    if (x.compositorShot().empty()) {
+        msg = x.screen().capture("import -window root -depth 8 " + quote("ppm:" + ppm) + " 2>&1", &status);
+    } else {
+        const std::string png = dir.file("shot.png");
+        msg = shell("SHOT=" + quote(png) + " " + x.compositorShot() + " 2>&1", &status);
+        if (status == 0)
+            msg = shell("convert " + quote(png) + " -depth 8 " + quote("ppm:" + ppm) + " 2>&1", &status);
+    }
     if (status != 0)
         throw std::runtime_error("screenshot failed: " + msg);
     return Image::readPpm(ppm);

@@ -116,6 +116,13 @@ class XServer {
     {
         return host_ ? *host_ : *this;
     }
+    // What the player sees, as a shell command that writes a PNG to the path in $SHOT, for
+    // a compositor whose output no X root window shows (sway: grim; KWin: its screenshot
+    // interface). Empty: the root window of screen() is what the player sees.
+    const std::string& compositorShot() const
+    {
+        return compositorShot_;
+    }
     // Runs a shell command with DISPLAY pointing at this server; returns its exit status.
     int run(const std::string& command) const;
     // Same, returning the command's standard output.
@@ -130,6 +137,7 @@ class XServer {
     std::unique_ptr<Process> process_;
     std::unique_ptr<Process> windowManager_;
     std::string display_;
+    std::string compositorShot_;
 };
 
 struct Rgb {
@@ -167,7 +175,8 @@ struct Image {
     static Image readPpm(const std::string& path);
 };
 
-// Whole-screen screenshot of what the player sees on a display (for weston, its output).
+// Whole-screen screenshot of what the player sees on a display (for weston, its output;
+// for a compositor with compositorShot(), what that command captures).
 Image screenshot(const XServer& x);
 
 // The part of the screen the monitor shows: the current video mode and where its
