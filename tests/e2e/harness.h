@@ -97,8 +97,10 @@ class XServer {
     static std::unique_ptr<XServer> westonXwayland(std::string* why);
     ~XServer();
 
-    // Starts a window manager (e.g. "openbox") on this server and waits until it has
-    // announced itself on the root window. False, with `why`, if it did not.
+    // Starts a window manager on this server and waits until it has announced itself on
+    // the root window. openbox, kwin_x11 (with a session bus of its own), xfwm4 and i3
+    // (with a configuration of the test's own) run with folders of the test's own; see
+    // harness_wm.h. False, with `why`, if it did not come up.
     bool startWindowManager(const std::string& program, std::string* why);
     // Whether the server (for weston: the compositor) is still running.
     bool running()
@@ -136,6 +138,7 @@ class XServer {
     std::unique_ptr<XServer> host_;  // weston's own X server, under the compositor
     std::unique_ptr<Process> process_;
     std::unique_ptr<Process> windowManager_;
+    std::unique_ptr<Process> sessionBus_;  // the window manager's own D-Bus, if it wants one
     std::string display_;
     std::string compositorShot_;
 };
