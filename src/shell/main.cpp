@@ -1,6 +1,6 @@
 // Program entry: window, game mode, start-up of textures and sound, callbacks, main loop.
 #include <AL/alut.h>
-#include <GL/glut.h>
+#include <GL/freeglut.h>
 
 #include <cstdio>
 
@@ -52,6 +52,8 @@ int main(int argc, char** argv)
     glutKeyboardFunc(keyboard);
     glutSpecialFunc(specialKeys);
     glutSpecialUpFunc(specialKeysUp);
+    // A window moved under the pointer: the verb cursor goes where the pointer now is.
+    glutPositionFunc(PositionFunc);
     useDetectableKeyRepeat();
 
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
