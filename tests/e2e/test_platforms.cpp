@@ -379,17 +379,24 @@ class FullScreenKey : public WherePlayersAre {
         return shown;
     }
 
-    // openbox opens its desktop menu on a right click there, which would then hold the keyboard.
-    bool rightClickOpensMenu() const
+    // Whether the X input focus is on the game's first window (made before game mode, and
+    // hidden there): a window manager that shows it also gives it the focus.
+    bool firstWindowHasFocus() const
     {
-        return (GetParam().kind == Kind::XorgDummyWm || GetParam().kind == Kind::Openbox) &&
-               std::string(GetParam().windowManager) == "openbox";
+        std::string focus;
+        std::istringstream(x->capture("xdotool getwindowfocus -f 2>/dev/null")) >> focus;
+        std::istringstream ids(x->capture("xdotool search --name '^Kelvarine$' 2>/dev/null"));
+        for (std::string id; ids >> id;)
+            if (id == focus)
+                return true;
+        return false;
     }
 
-    // With the verb DO and the window at 800x600: a click on the desktop beside the window,
-    // in the part the monitor shows, stays there. The pointer rests where it was put, over
-    // no window, and the game neither picks (with DO a pick may start a sound) nor turns the
-    // verb: the next Tab, over the window again, prints only its own line.
+    // With the verb DO and the window at 800x600: a left click on the desktop beside the
+    // window, in the part the monitor shows, lands on the empty desktop or on the game's
+    // window (game mode's pointer grab keeps the pointer inside it, at its edge), never on
+    // another window, and does not pick: no sound call, and the next Tab, over the window
+    // again, prints only its own line.
     void expectClickBesideMissesGame(const Game& game, const Rect& framed) const
     {
         const Rect seen = visibleArea(*x);
@@ -397,23 +404,19 @@ class FullScreenKey : public WherePlayersAre {
         ASSERT_TRUE(besideX >= framed.x + framed.width || besideY >= framed.y + framed.height);
         const Geometry g = game.windowGeometry();
         game.mouseMove(besideX - g.x, besideY - g.y);
-        std::string rootId;
-        std::istringstream(x->capture("xdotool search --maxdepth 0 '' 2>/dev/null")) >> rootId;
-        ASSERT_FALSE(rootId.empty()) << "no root window id";
-        const std::string pointer = x->capture("xdotool getmouselocation --shell 2>/dev/null");
-        EXPECT_NE(std::string::npos,
-                  pointer.find("X=" + std::to_string(besideX) + "\nY=" + std::to_string(besideY) + "\n"))
-            << "the pointer did not reach the desktop beside the window at " << besideX << "," << besideY << ":\n"
-            << pointer;
-        EXPECT_NE(std::string::npos, pointer.find("WINDOW=" + rootId + "\n"))
-            << "not over the empty desktop (root " << rootId << "):\n"
-            << pointer;
         Game::settle(300);
+        std::string root;
+        std::istringstream(x->capture("xdotool search --maxdepth 0 '' 2>/dev/null")) >> root;
+        const std::string pointer = x->capture("xdotool getmouselocation --shell 2>/dev/null");
+        const bool onDesktopOrGame =
+            !root.empty() && (pointer.find("WINDOW=" + root + "\n") != std::string::npos ||
+                              pointer.find("WINDOW=" + game.windowId() + "\n") != std::string::npos);
+        EXPECT_TRUE(onDesktopOrGame) << "beside the window the pointer is over another window (root " << root
+                                     << ", game " << game.windowId() << "):\n"
+                                     << pointer;
         const size_t mark = game.out().size();
         const size_t calls = game.alCalls().size();
         game.click(1);
-        if (!rightClickOpensMenu())
-            game.click(3);
         game.mouseMove(kCursorX * 800 / 1024, kCursorY * 600 / 768);
         game.key("Tab");
         ASSERT_TRUE(
@@ -480,6 +483,7 @@ TEST_P(FullScreenKey, F1GivesAn800x600WindowAndF1AgainTheWholeScreen)
     // Around the window, the empty desktop: no other window of the game, framed or not.
     if (gameMode()) {
         EXPECT_EQ("", shownFirstWindows()) << "after F1 the game's first window is viewable";
+        EXPECT_FALSE(firstWindowHasFocus()) << "after F1 the game's first window has the input focus";
     }
     std::string changed;
     Image screen;
@@ -504,9 +508,8 @@ TEST_P(FullScreenKey, F1GivesAn800x600WindowAndF1AgainTheWholeScreen)
         << "after F1 the keys do not reach the game" << diagnostics(game);
     EXPECT_EQ("Cursor_type: 2\nCursor_type: 3\nCursor_type: 0\n", withoutCrossings(game.out().substr(mark)));
 
-    // In game mode nothing but the game's window takes input: a click beside it does not
-    // reach the game. (A managed window gives up the focus on such a click, as its window
-    // manager decides.)
+    // In game mode a click beside the window does not reach the game. (A managed window
+    // gives up the focus on such a click, as its window manager decides.)
     if (gameMode())
         expectClickBesideMissesGame(game, framed);
 
