@@ -1,5 +1,5 @@
 // End-to-end smoke runs on the desktops players have: other Mesa drivers, game mode on
-// desktops larger than the mode, a window manager, a Wayland desktop through Xwayland.
+// desktops larger than the mode, X window managers, a Wayland desktop through Xwayland.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -51,7 +51,7 @@ struct Desktop {
     Kind kind;
     int width, height;                      // the desktop's size (weston's output is always 1280x1024)
     const char* driver;                     // GALLIUM_DRIVER, or "" for Mesa's default (llvmpipe)
-    const char* windowManager = "openbox";  // the window manager of an XorgDummyWm desktop
+    const char* windowManager = "openbox";  // the window manager of an XorgDummyWm or Openbox desktop
 };
 
 std::ostream& operator<<(std::ostream& os, const Desktop& d)
@@ -76,7 +76,7 @@ std::unique_ptr<XServer> bringUp(const Desktop& d, std::string* why, bool* missi
     case Kind::Openbox: {
         const std::string wm = std::string("/usr/bin/") + d.windowManager;
         // KWin and xfwm4 get a session bus of their own.
-        const bool bus = wm != "/usr/bin/openbox" && wm != "/usr/bin/i3";
+        const bool bus = wm == "/usr/bin/kwin_x11" || wm == "/usr/bin/xfwm4";
         for (const std::string& program : {wm, std::string(bus ? "/usr/bin/dbus-daemon" : "")})
             if (!program.empty() && access(program.c_str(), X_OK) != 0) {
                 *missing = true;
