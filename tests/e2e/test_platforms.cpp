@@ -252,8 +252,10 @@ TEST_P(WherePlayersAre, StartsDrawsWalksPicksSoundsAndQuitsCleanly)
     bool started = false;
     for (int tries = 0; tries < 10 && !started; ++tries) {
         game.click(1);
+        // A second click before the first is handled would toggle the sound back off:
+        // a loaded machine gets time to handle each.
         started = waitUntil([&] { return game.alCalls().size() > before; },
-                            desktop.driver == std::string("softpipe") ? 5 : 1);
+                            desktop.driver == std::string("softpipe") ? 5 : 3);
     }
     ASSERT_TRUE(started) << "ten clicks at the sphere's column made no sound call" << diagnostics(game);
     const std::vector<std::string> calls = game.alCalls();
