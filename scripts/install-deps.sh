@@ -18,7 +18,7 @@ test=(
   xserver-xorg-core xserver-xorg-video-dummy
   clang libclang-rt-14-dev valgrind
   lintian desktop-file-utils appstream man-db clang-format
-  mesa-vulkan-drivers weston xwayland openbox wmctrl mesa-utils libxxf86vm-dev
+  mesa-vulkan-drivers weston xwayland openbox wmctrl mesa-utils libxxf86vm-dev mutter dbus
 )
 
 case "${1:-}" in
