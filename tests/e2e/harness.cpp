@@ -357,9 +357,13 @@ bool XServer::start(std::vector<std::string> argv, double timeoutSeconds, std::s
 
 XServer::~XServer()
 {
-    // Clients first, then the server they draw on; weston before its host server.
+    // Clients first, then the server they draw on; weston before its host server, a
+    // compositor before its session bus and what it was handed.
     windowManager_.reset();
     process_.reset();
+    bus_.reset();
+    for (auto undo = release_.rbegin(); undo != release_.rend(); ++undo)
+        (*undo)();
     host_.reset();
 }
 
