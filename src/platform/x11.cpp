@@ -1,4 +1,4 @@
-// X11 specifics: the window manager's name and detectable key auto-repeat.
+// X11 specifics: the window manager's name, Xwayland, the pointer's place and detectable key auto-repeat.
 #include "platform/x11.h"
 
 #include <GL/glut.h>
@@ -76,6 +76,31 @@ std::string windowManagerName(Display* display)
     XSync(display, False);
     XSetErrorHandler(previous);
     return name;
+}
+
+bool isXwayland(Display* display)
+{
+    int opcode = 0, event = 0, error = 0;
+    return display != nullptr && XQueryExtension(display, "XWAYLAND", &opcode, &event, &error);
+}
+
+bool pointerInWindow(int* x, int* y)
+{
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    if (display == nullptr || drawable == None) {
+        return false;
+    }
+    Window root = None, child = None;
+    int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+    unsigned int buttons = 0;
+    // GLUT draws straight into its X window, so the drawable is that window.
+    if (!XQueryPointer(display, drawable, &root, &child, &rootX, &rootY, &windowX, &windowY, &buttons)) {
+        return false;
+    }
+    *x = windowX;
+    *y = windowY;
+    return true;
 }
 
 // Set when the X server cannot deliver auto-repeat as presses alone: its
