@@ -5,6 +5,7 @@
 #include <GL/glx.h>
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -80,8 +81,30 @@ std::string windowManagerName(Display* display)
 
 bool isXwayland(Display* display)
 {
+    if (display == nullptr) {
+        return false;
+    }
     int opcode = 0, event = 0, error = 0;
-    return display != nullptr && XQueryExtension(display, "XWAYLAND", &opcode, &event, &error);
+    if (XQueryExtension(display, "XWAYLAND", &opcode, &event, &error)) {
+        return true;  // Xwayland 23.1 and later say so
+    }
+    // Earlier ones (Debian 12's) name every output they show XWAYLAND0, XWAYLAND1, ...
+    if (!XQueryExtension(display, "RANDR", &opcode, &event, &error)) {
+        return false;
+    }
+    bool xwayland = false;
+    XRRScreenResources* screen = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+    for (int i = 0; screen != nullptr && i < screen->noutput && !xwayland; ++i) {
+        XRROutputInfo* output = XRRGetOutputInfo(display, screen, screen->outputs[i]);
+        if (output != nullptr) {
+            xwayland = std::string(output->name, static_cast<size_t>(output->nameLen)).rfind("XWAYLAND", 0) == 0;
+            XRRFreeOutputInfo(output);
+        }
+    }
+    if (screen != nullptr) {
+        XRRFreeScreenResources(screen);
+    }
+    return xwayland;
 }
 
 bool pointerInWindow(int* x, int* y)

@@ -10,8 +10,9 @@
 // or `display` is null.
 std::string windowManagerName(Display* display);
 
-// Whether the X server is Xwayland, a Wayland compositor's X server (it carries the
-// XWAYLAND extension). False when `display` is null.
+// Whether the X server is Xwayland, a Wayland compositor's X server: it carries the
+// XWAYLAND extension, or names its outputs XWAYLAND0, XWAYLAND1, ... False when
+// `display` is null.
 bool isXwayland(Display* display);
 
 // The pointer's place in the game's current window, in window pixels, as the X

@@ -56,6 +56,8 @@ bool clickSphere(const Game& game, int width, int height, double eyeZ, double pa
     bool called = false;
     for (int tries = 0; tries < 10 && !called; ++tries) {
         game.click(1);
+        // A second click before the first is handled would toggle the sound back off:
+        // a loaded machine gets time to handle each.
         called = waitUntil([&] { return game.alCalls().size() > before; }, patience);
     }
     return called;
@@ -278,7 +280,7 @@ TEST_P(WherePlayersAre, StartsDrawsWalksPicksSoundsAndQuitsCleanly)
     // A left click on the sphere, one step in, starts its sound. The step played and
     // stopped the footsteps: "play F", "stop F".
     const size_t before = game.alCalls().size();
-    const bool started = clickSphere(game, width, height, 2.95, desktop.driver == std::string("softpipe") ? 5 : 1);
+    const bool started = clickSphere(game, width, height, 2.95, desktop.driver == std::string("softpipe") ? 5 : 3);
     ASSERT_TRUE(started) << "ten clicks at the sphere's column made no sound call" << diagnostics(game);
     const std::vector<std::string> calls = game.alCalls();
     ASSERT_EQ(before + 1, calls.size());
@@ -483,7 +485,7 @@ TEST_P(OnACompositor, RoomFillsTheOutputUndistortedAndTakesClicksInTheOnlyWindow
     ASSERT_TRUE(
         waitUntil([&] { return game.out().find("Cursor_type: 0\n", mark) != std::string::npos; }, kInputTimeout))
         << diagnostics(game);
-    ASSERT_TRUE(clickSphere(game, window.width, window.height, 3, 1))
+    ASSERT_TRUE(clickSphere(game, window.width, window.height, 3, 3))
         << "ten clicks at the sphere in the window made no sound call" << diagnostics(game);
     std::vector<std::string> calls = game.alCalls();
     ASSERT_EQ(1u, calls.size());
@@ -496,7 +498,7 @@ TEST_P(OnACompositor, RoomFillsTheOutputUndistortedAndTakesClicksInTheOnlyWindow
     ASSERT_TRUE(windowBecomes(game, full, false))
         << "after F1 again: " << str(game.windowGeometry()) << ", wanted " << str(full) << diagnostics(game);
     ASSERT_NO_FATAL_FAILURE(expectWholeRoundView(game, full, "after F1 again"));
-    ASSERT_TRUE(clickSphere(game, full.width, full.height, 3, 1))
+    ASSERT_TRUE(clickSphere(game, full.width, full.height, 3, 3))
         << "ten clicks at the sphere on the whole output made no sound call" << diagnostics(game);
     calls = game.alCalls();
     ASSERT_EQ(2u, calls.size());
