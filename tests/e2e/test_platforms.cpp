@@ -479,7 +479,7 @@ TEST_P(OnACompositor, RoomFillsTheOutputUndistortedAndTakesClicksInTheOnlyWindow
     ASSERT_NO_FATAL_FAILURE(expectWholeRoundView(game, window, "after F1"));
 
     // Tab three times from LOOK gives DO; a click on the sphere in the window starts its hum.
-    size_t mark = game.out().size();
+    const size_t mark = game.out().size();
     for (int i = 0; i < 3; ++i)
         game.key("Tab");
     ASSERT_TRUE(
