@@ -148,10 +148,12 @@ std::unique_ptr<XServer> XServer::kwinWayland(std::string* why)
     }
 
     const std::string busSocket = dir.file("bus"), busAddress = "unix:path=" + busSocket;
-    x->bus_ = std::make_unique<Process>(std::vector<std::string>{"/usr/bin/dbus-daemon", "--session", "--nofork",
-                                                                 "--nopidfile", "--address=" + busAddress},
-                                        environment({}, {}), dir.path(), dir.file("bus.out"), dir.file("bus.err"));
-    if (!waitUntil([&] { return fs::exists(busSocket) || !x->bus_->running(); }, 10) || !x->bus_->running()) {
+    x->sessionBus_ =
+        std::make_unique<Process>(std::vector<std::string>{"/usr/bin/dbus-daemon", "--session", "--nofork",
+                                                           "--nopidfile", "--address=" + busAddress},
+                                  environment({}, {}), dir.path(), dir.file("bus.out"), dir.file("bus.err"));
+    if (!waitUntil([&] { return fs::exists(busSocket) || !x->sessionBus_->running(); }, 10) ||
+        !x->sessionBus_->running()) {
         *why = "the session bus did not start: " + readFile(dir.file("bus.err"));
         return nullptr;
     }

@@ -63,12 +63,12 @@ bool clickSphere(const Game& game, int width, int height, double eyeZ, double pa
     return called;
 }
 
-enum class Kind { Xvfb, XorgDummy, XorgDummyOpenbox, Openbox, Weston, Kwin };
+enum class Kind { Xvfb, XorgDummy, XorgDummyOpenbox, Openbox, Weston, Mutter, Kwin };
 
 struct Desktop {
     const char* name;
     Kind kind;
-    int width, height;   // the desktop's size (weston's and KWin's output is always 1280x1024)
+    int width, height;   // the desktop's size (a compositor's output is always 1280x1024)
     const char* driver;  // GALLIUM_DRIVER, or "" for Mesa's default (llvmpipe)
 };
 
@@ -110,6 +110,11 @@ std::unique_ptr<XServer> bringUp(const Desktop& d, std::string* why, bool* missi
         *missing = !x && (access("/usr/bin/weston", X_OK) != 0 || access("/usr/bin/Xwayland", X_OK) != 0);
         return x;
     }
+    case Kind::Mutter: {
+        auto x = XServer::mutterXwayland(why);
+        *missing = !x && (access("/usr/bin/mutter", X_OK) != 0 || access("/usr/bin/Xwayland", X_OK) != 0);
+        return x;
+    }
     case Kind::Kwin: {
         auto x = XServer::kwinWayland(why);
         *missing = !x && (access("/usr/bin/kwin_wayland", X_OK) != 0 || access("/usr/bin/Xwayland", X_OK) != 0 ||
@@ -141,7 +146,7 @@ class WherePlayersAre : public ::testing::TestWithParam<Desktop> {
     // A Wayland compositor, whose window manager gives the game the whole output.
     bool compositor() const
     {
-        return GetParam().kind == Kind::Weston || GetParam().kind == Kind::Kwin;
+        return GetParam().kind == Kind::Weston || GetParam().kind == Kind::Mutter || GetParam().kind == Kind::Kwin;
     }
 
     GameOptions options() const
@@ -152,9 +157,10 @@ class WherePlayersAre : public ::testing::TestWithParam<Desktop> {
         const std::string driver = GetParam().driver;
         if (!driver.empty())
             o.env.push_back({"GALLIUM_DRIVER", driver});
+        // zink's picture does not reach Xvfb's screenshots, and mutter shows no X root
+        // and offers no screenshot of its own: frames are read in the game.
+        o.captureFrames = driver == "zink" || GetParam().kind == Kind::Mutter;
         if (driver == "zink") {
-            // zink's picture does not reach Xvfb's screenshots: frames are read in the game.
-            o.captureFrames = true;
             o.env.push_back({"LIBGL_ALWAYS_SOFTWARE", "1"});
             o.env.push_back({"XDG_RUNTIME_DIR", runtime.path()});
         }
@@ -165,7 +171,7 @@ class WherePlayersAre : public ::testing::TestWithParam<Desktop> {
     // part of the screen in game mode, the window on screen otherwise.
     Image view(const Game& game) const
     {
-        if (std::string(GetParam().driver) == "zink")
+        if (std::string(GetParam().driver) == "zink" || GetParam().kind == Kind::Mutter)
             return game.frameShot(kInputTimeout);
         Image shot = game.windowShot();
         if (!gameMode())
@@ -195,6 +201,7 @@ class WherePlayersAre : public ::testing::TestWithParam<Desktop> {
         case Kind::XorgDummyOpenbox:
             return {0, 0, 1024, 768};  // exactly the game's video mode
         case Kind::Weston:
+        case Kind::Mutter:
         case Kind::Kwin:
             return {0, 0, 1280, 1024};  // full screen through the window manager
         default:
@@ -311,6 +318,7 @@ INSTANTIATE_TEST_SUITE_P(Desktops, WherePlayersAre,
                                            Desktop{"XorgGameModeOn1920x1080", Kind::XorgDummy, 1920, 1080, ""},
                                            Desktop{"Openbox1600x1200", Kind::Openbox, 1600, 1200, ""},
                                            Desktop{"WestonXwayland", Kind::Weston, 1280, 1024, ""},
+                                           Desktop{"MutterXwayland", Kind::Mutter, 1280, 1024, ""},
                                            Desktop{"KWinXwayland", Kind::Kwin, 1280, 1024, ""}),
                          [](const ::testing::TestParamInfo<Desktop>& info) { return std::string(info.param.name); });
 
