@@ -417,12 +417,15 @@ bool XServer::start(std::vector<std::string> argv, double timeoutSeconds, std::s
 XServer::~XServer()
 {
     // Clients first, then the server they draw on; weston before its host server; a
-    // compositor's session command, whose end ends the compositor, before it.
+    // compositor's session command, whose end ends the compositor, before it; a
+    // compositor before its session bus and what it was handed.
     windowManager_.reset();
     if (sessionChild_ > 0)
         kill(sessionChild_, SIGTERM);
     process_.reset();
     sessionBus_.reset();
+    for (auto undo = release_.rbegin(); undo != release_.rend(); ++undo)
+        (*undo)();
     host_.reset();
 }
 

@@ -100,6 +100,11 @@ class XServer {
     // window and offers no screenshot of its own: read the game's frames inside it.
     // Returns null and sets `why` if it cannot start.
     static std::unique_ptr<XServer> mutterXwayland(std::string* why);
+    // KDE Plasma's Wayland compositor: KWin on a 1280x1024 virtual output, with its own
+    // session bus and Xwayland on a free display it is handed. display() is Xwayland's;
+    // screenshots are what KWin shows (its screenshot interface). Returns null and sets
+    // `why` if it cannot start.
+    static std::unique_ptr<XServer> kwinWayland(std::string* why);
     ~XServer();
 
     // Starts a window manager on this server and waits until it has announced itself on
@@ -145,6 +150,9 @@ class XServer {
     std::unique_ptr<Process> windowManager_;
     std::unique_ptr<Process> sessionBus_;  // a compositor's or window manager's own D-Bus session bus
     int sessionChild_ = -1;                // the command a compositor runs as its session, by PID
+    // Undo what a desktop claimed on this machine (a display's lock and socket), last
+    // first, once the server has stopped.
+    std::vector<std::function<void()>> release_;
     std::string display_;
     std::string compositorShot_;
 };
