@@ -5,6 +5,7 @@
 #include <GL/glut.h>
 
 #include "assets/LoadGLTextures.h"
+#include "input/desktop.h"
 #include "input/pointer.h"
 #include "render/cursor.h"
 #include "render/scene.h"
@@ -61,6 +62,7 @@ void reshape(int w, int h)
 
 void Idle()
 {
+    checkKeyboardFocus();
     glutPostRedisplay();
 }
 
