@@ -1,4 +1,4 @@
-// X11 specifics: the window manager's name, Xwayland, the pointer's place, key auto-repeat and keyboard focus.
+// X11 specifics: window manager name, Xwayland, pointer place, key auto-repeat, keyboard focus, waiting for events.
 #include "platform/x11.h"
 
 #include <GL/glut.h>
@@ -8,6 +8,9 @@
 #include <X11/Xlibint.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
+#include <poll.h>
+
+#include <cerrno>
 
 #include "world/desktop.h"
 
@@ -263,4 +266,17 @@ bool keyboardLeftSinceLastAsked()
     const bool handled = lossesRead > queued;
     lossesRead = queued;
     return handled;
+}
+
+void sleepUntilXEvent()
+{
+    Display* display = glXGetCurrentDisplay();
+    // Sends the requests still buffered and reads what has arrived: an event
+    // already queued is work for GLUT's loop now.
+    if (display == nullptr || XEventsQueued(display, QueuedAfterFlush) > 0) {
+        return;
+    }
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    while (poll(&connection, 1, -1) < 0 && errno == EINTR) {
+    }
 }

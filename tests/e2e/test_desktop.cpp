@@ -1,5 +1,5 @@
 // End-to-end tests of the game as a neighbour on a desktop with a window manager (openbox): a walking key held while
-// the keyboard goes elsewhere.
+// the keyboard goes elsewhere, and no work while nothing of the game can be seen.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -225,6 +225,112 @@ TEST_F(WalkingKeyHeld, FootstepsStopWhenTheKeyboardLeavesMidWalkAndStayStoppedAf
         std::cout << loss.name << ": footsteps RMS walking " << walking << ", back in the game " << afterwards << "\n";
         EXPECT_GT(walking, kAudible) << "no footsteps were heard while walking";
         EXPECT_LT(afterwards, kSilence) << "the footsteps still loop after coming back to the game";
+    }
+
+    game->key("Escape");
+    EXPECT_EQ(0, game->waitExit(kInputTimeout)) << diagnostics(*game);
+}
+
+// What the game has used (CPU over all its threads, the main thread's voluntary context
+// switches), and the frames it has shown.
+struct Usage {
+    double cpuSeconds = 0;
+    long voluntarySwitches = 0;
+    unsigned long long frames = 0;
+};
+
+class HiddenGame : public OnADesktop {
+  protected:
+    Usage usage() const
+    {
+        Usage u;
+        const std::string pid = std::to_string(game->pid());
+        // Fields 14 and 15 of the process's stat, after the command name in parentheses.
+        const std::string stat = readFile("/proc/" + pid + "/stat");
+        std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+        std::string skip;
+        for (int i = 3; i < 14; ++i)
+            fields >> skip;
+        unsigned long long user = 0, system = 0;
+        fields >> user >> system;
+        u.cpuSeconds = double(user + system) / double(sysconf(_SC_CLK_TCK));
+        std::istringstream status(readFile("/proc/" + pid + "/status"));
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                u.voluntarySwitches = std::atol(line.c_str() + line.find(':') + 1);
+        std::istringstream(readFile(swapLog)) >> u.frames;
+        return u;
+    }
+
+    // Waits until no frame has come for half a second.
+    bool framesStop() const
+    {
+        unsigned long long last = usage().frames;
+        int quiet = 0;
+        return waitUntil(
+            [&] {
+                const unsigned long long now = usage().frames;
+                quiet = now == last ? quiet + 1 : 0;
+                last = now;
+                return quiet >= 25;
+            },
+            kInputTimeout);
+    }
+
+    // Usage over `seconds` from now.
+    Usage over(double seconds) const
+    {
+        const Usage start = usage();
+        Game::settle(int(seconds * 1000));
+        const Usage end = usage();
+        return {end.cpuSeconds - start.cpuSeconds, end.voluntarySwitches - start.voluntarySwitches,
+                end.frames - start.frames};
+    }
+
+    const std::string swapLog = dir.file("swaps");
+};
+
+TEST_F(HiddenGame, SleepsWhileMinimisedOrCoveredAndDrawsAgainOnceShown)
+{
+    GameOptions options;
+    options.soundDriver = "null";
+    options.preload = KELVARINE_SWAP_COUNTER;
+    options.env = {{"KELVARINE_SWAP_LOG", swapLog}};
+    ASSERT_NO_FATAL_FAILURE(startGame(options));
+    ASSERT_TRUE(waitUntil([&] { return usage().frames > 0; }, kStartTimeout)) << "no frame" << diagnostics(*game);
+
+    constexpr double kSpan = 2;
+    const Usage shown = over(kSpan);
+    std::cout << "shown: " << shown.cpuSeconds << " s CPU, " << shown.voluntarySwitches << " voluntary switches, "
+              << shown.frames << " frames in " << kSpan << " s\n";
+    ASSERT_GT(shown.frames, 0u) << "the game draws nothing while shown";
+
+    const struct {
+        const char* name;
+        std::function<void()> hide, show;
+    } ways[] = {
+        {"minimised", [&] { ASSERT_EQ(0, x->run("timeout 20 xdotool windowminimize --sync " + game->windowId())); },
+         [&] { activate(game->windowId()); }},
+        {"covered by another window",
+         [&] { ASSERT_FALSE(openNeighbour("1600x1200+0+0").empty()) << "the covering window did not show"; },
+         [&] { neighbour.reset(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_NO_FATAL_FAILURE(way.hide());
+        ASSERT_TRUE(framesStop()) << "frames go on while the game cannot be seen";
+        const Usage hidden = over(kSpan);
+        std::cout << way.name << ": " << hidden.cpuSeconds << " s CPU, " << hidden.voluntarySwitches
+                  << " voluntary switches, " << hidden.frames << " frames in " << kSpan << " s\n";
+        EXPECT_EQ(0u, hidden.frames);
+        // Shown, the game draws as fast as the machine lets it, on all its threads; hidden,
+        // a loop that never sleeps would still take a whole core's share of that.
+        EXPECT_LT(hidden.cpuSeconds, shown.cpuSeconds / 5) << "the hidden game does not sleep";
+
+        const unsigned long long before = usage().frames;
+        ASSERT_NO_FATAL_FAILURE(way.show());
+        EXPECT_TRUE(waitUntil([&] { return usage().frames > before + 10; }, kInputTimeout))
+            << "the game does not draw again once shown" << diagnostics(*game);
     }
 
     game->key("Escape");
