@@ -1,4 +1,4 @@
-// X11 queries the game needs beyond what GLUT offers.
+// X11 queries and events the game needs beyond what GLUT offers.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -28,3 +28,15 @@ void useDetectableKeyRepeat();
 // half of an auto-repeat: on a server without detectable auto-repeat the key
 // is then still down, or the repeat's press is already waiting.
 bool isRepeatRelease(int key);
+
+// Adds keyboard focus changes to the events the game's window receives (GLUT's
+// own selection kept) and from then on notes each focus-out that takes the
+// keyboard away (focusOutTakesKeyboard). Needs the game's GL context current.
+void watchKeyboardFocus();
+// Whether the keyboard has left the game's window since the last call, told
+// only once GLUT has taken the focus-out from the event queue, and so has
+// handled every key event that came before it.
+bool keyboardLeftSinceLastAsked();
+// Blocks until the X server sends the game something; returns at once when
+// events are already waiting. Without a display it returns at once.
+void sleepUntilXEvent();

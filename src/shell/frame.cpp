@@ -5,9 +5,12 @@
 #include <GL/glut.h>
 
 #include "assets/LoadGLTextures.h"
+#include "input/desktop.h"
 #include "input/pointer.h"
+#include "platform/x11.h"
 #include "render/cursor.h"
 #include "render/scene.h"
+#include "world/desktop.h"
 #include "world/pointer.h"
 #include "world/window.h"
 
@@ -61,6 +64,13 @@ void reshape(int w, int h)
 
 void Idle()
 {
+    checkKeyboardFocus();
+    // GLUT draws no frame for a hidden or covered window; asking for one
+    // anyway would only spin this loop.
+    if (gameMaySleep(windowView)) {
+        sleepUntilXEvent();
+        return;
+    }
     glutPostRedisplay();
 }
 

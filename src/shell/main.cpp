@@ -6,6 +6,7 @@
 
 #include "assets/openal_mac.h"
 #include "input/buttons.h"
+#include "input/desktop.h"
 #include "input/keyboard.h"
 #include "input/noncharacter_keys.h"
 #include "input/pointer.h"
@@ -49,7 +50,9 @@ int main(int argc, char** argv)
     glutSpecialUpFunc(specialKeysUp);
     // A window moved under the pointer: the verb cursor goes where the pointer now is.
     glutPositionFunc(PositionFunc);
+    glutWindowStatusFunc(WindowStatusFunc);
     useDetectableKeyRepeat();
+    watchKeyboardFocus();
 
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glutMainLoop();
