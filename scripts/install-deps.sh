@@ -20,6 +20,7 @@ test=(
   lintian desktop-file-utils appstream man-db clang-format
   mesa-vulkan-drivers weston xwayland openbox wmctrl mesa-utils libxxf86vm-dev mutter dbus
   kwin-wayland python3-dbus
+  kwin-x11 xfwm4 i3-wm dbus-daemon
 )
 
 case "${1:-}" in
