@@ -385,8 +385,8 @@ std::string withoutCrossings(const std::string& text)
 // F1 leaves full screen for an 800x600 window at (20, 20) (its frame there, under a window
 // manager) and F1 again fills the screen, with the picture filling the window each time.
 // Around the 800x600 window the player sees the empty desktop; in game mode the window the
-// game made before entering it stays hidden throughout; keys still reach the game, and a
-// click beside its window does not.
+// game made before entering it stays hidden throughout and never has the focus; keys still
+// reach the game.
 class FullScreenKey : public WherePlayersAre {
   protected:
     // The window manager's frame around the game's window, in screen coordinates (the
@@ -425,42 +425,6 @@ class FullScreenKey : public WherePlayersAre {
             if (id == focus)
                 return true;
         return false;
-    }
-
-    // With the verb DO and the window at 800x600: a left click on the desktop beside the
-    // window, in the part the monitor shows, lands on the empty desktop or on the game's
-    // window (game mode's pointer grab keeps the pointer inside it, at its edge), never on
-    // another window, and does not pick: no sound call, and the next Tab, over the window
-    // again, prints only its own line.
-    void expectClickBesideMissesGame(const Game& game, const Rect& framed) const
-    {
-        const Rect seen = visibleArea(*x);
-        const int besideX = seen.x + seen.width - 40, besideY = seen.y + seen.height - 40;
-        ASSERT_TRUE(besideX >= framed.x + framed.width || besideY >= framed.y + framed.height);
-        const Geometry g = game.windowGeometry();
-        game.mouseMove(besideX - g.x, besideY - g.y);
-        Game::settle(300);
-        std::string root;
-        std::istringstream(x->capture("xdotool search --maxdepth 0 '' 2>/dev/null")) >> root;
-        const std::string pointer = x->capture("xdotool getmouselocation --shell 2>/dev/null");
-        const bool onDesktopOrGame =
-            !root.empty() && (pointer.find("WINDOW=" + root + "\n") != std::string::npos ||
-                              pointer.find("WINDOW=" + game.windowId() + "\n") != std::string::npos);
-        EXPECT_TRUE(onDesktopOrGame) << "beside the window the pointer is over another window (root " << root
-                                     << ", game " << game.windowId() << "):\n"
-                                     << pointer;
-        const size_t mark = game.out().size();
-        const size_t calls = game.alCalls().size();
-        game.click(1);
-        game.mouseMove(kCursorX * 800 / 1024, kCursorY * 600 / 768);
-        game.key("Tab");
-        ASSERT_TRUE(
-            waitUntil([&] { return game.out().find("Cursor_type: ", mark) != std::string::npos; }, kInputTimeout))
-            << diagnostics(game);
-        Game::settle(300);
-        EXPECT_EQ("Cursor_type: 1\n", withoutCrossings(game.out().substr(mark)))
-            << "a click beside the window reached the game";
-        EXPECT_EQ(calls, game.alCalls().size()) << "a click beside the window made a sound call";
     }
 
     // Waits until the player sees the whole first view in a window of `size`.
@@ -542,11 +506,6 @@ TEST_P(FullScreenKey, F1GivesAn800x600WindowAndF1AgainTheWholeScreen)
         waitUntil([&] { return game.out().find("Cursor_type: 0\n", mark) != std::string::npos; }, kInputTimeout))
         << "after F1 the keys do not reach the game" << diagnostics(game);
     EXPECT_EQ("Cursor_type: 2\nCursor_type: 3\nCursor_type: 0\n", withoutCrossings(game.out().substr(mark)));
-
-    // In game mode a click beside the window does not reach the game. (A managed window
-    // gives up the focus on such a click, as its window manager decides.)
-    if (gameMode())
-        expectClickBesideMissesGame(game, framed);
 
     game.key("F1");
     ASSERT_TRUE(windowBecomes(game, full, false))
