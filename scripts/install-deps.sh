@@ -19,6 +19,7 @@ test=(
   clang libclang-rt-14-dev valgrind
   lintian desktop-file-utils appstream man-db clang-format
   mesa-vulkan-drivers weston xwayland openbox wmctrl mesa-utils libxxf86vm-dev
+  sway grim jq
 )
 
 case "${1:-}" in
