@@ -45,6 +45,38 @@ Rect sphereBox(int width, int height)
     return grow(between(top, bottom, 0, width, height), margin);
 }
 
+double sphereDiameter(int height)
+{
+    const double f = 1.0 / std::tan(22.5 * M_PI / 180.0);
+    return height / 2.0 * f * 0.2 / 2.5;
+}
+
+Rect sphereSeen(const Image& shot, const Rect& search)
+{
+    int x0 = search.x + search.width, y0 = search.y + search.height, x1 = -1, y1 = -1;
+    long found = 0;
+    for (int y = std::max(search.y, shot.top); y < std::min(search.y + search.height, shot.top + shot.height); ++y)
+        for (int x = std::max(search.x, shot.left); x < std::min(search.x + search.width, shot.left + shot.width);
+             ++x) {
+            const Rgb p = shot.at(x, y);
+            const bool grey = std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}) < 16;
+            if (grey || (p.r >= p.g && p.g >= p.b))
+                continue;
+            ++found;
+            x0 = std::min(x0, x);
+            y0 = std::min(y0, y);
+            x1 = std::max(x1, x);
+            y1 = std::max(y1, y);
+        }
+    if (found == 0)
+        return {};
+    const Rect box{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    // A disc fills pi/4 of its box; stray pixels elsewhere, or a sphere only partly told
+    // apart from the wall behind it, fill far less.
+    const double fill = double(found) / (double(box.width) * box.height);
+    return fill > 0.72 && fill < 0.84 && box.width > 8 ? box : Rect{};
+}
+
 std::vector<Region> firstViewRegions(int width, int height)
 {
     const int m = 12;
@@ -138,6 +170,23 @@ std::string firstViewFaults(const Image& shot, int width, int height)
     if (floor.pixels > 0 && wall.pixels > 0 && luminance(floor) <= luminance(wall) + 25)
         faults << "floor " << describe(floor) << " is not lighter than the wall " << describe(wall) << "\n";
     return faults.str();
+}
+
+std::string blackEdges(const Image& shot)
+{
+    const int w = 4;
+    const struct {
+        const char* name;
+        Rect strip;
+    } edges[] = {{"top", {shot.left, shot.top, shot.width, w}},
+                 {"bottom", {shot.left, shot.top + shot.height - w, shot.width, w}},
+                 {"left", {shot.left, shot.top, w, shot.height}},
+                 {"right", {shot.left + shot.width - w, shot.top, w, shot.height}}};
+    std::string black;
+    for (const auto& e : edges)
+        if (luminance(shot.stats(e.strip)) < 20)
+            black += std::string(black.empty() ? "" : ", ") + e.name;
+    return black;
 }
 
 }  // namespace e2e

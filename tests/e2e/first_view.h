@@ -30,6 +30,16 @@ std::string str(const Rect& r);
 // heights 0.495 and 0.755, with a margin for its outline.
 Rect sphereBox(int width = 1024, int height = 768);
 
+// The sphere's diameter in pixels in a window `height` rows high, at its place in the first
+// view (depth 2.5): as wide as high wherever the projection keeps the window's aspect.
+double sphereDiameter(int height = 768);
+
+// The sphere's bounding box in `shot`, looked for inside `search`: the pixels whose
+// channels leave the room's warm order (red >= green >= blue) and that are not grey. An
+// empty box (width 0) while the sphere's own colour is warm or grey, as the room's surfaces
+// are, or while the pixels found do not fill a disc.
+Rect sphereSeen(const Image& shot, const Rect& search);
+
 enum class Surface { Ceiling, Floor, Wall };
 
 struct Region {
@@ -57,5 +67,9 @@ constexpr double kTexturedStddev = 4;
 // What keeps `shot` (window coordinates, a width x height window) from being the first
 // view of the room with all three textures: one line per fault, "" when there is none.
 std::string firstViewFaults(const Image& shot, int width = 1024, int height = 768);
+
+// The edges of `shot` along which a strip is black, that is where the picture does not
+// fill its window: "top", "left", ... joined by ", "; "" when none is.
+std::string blackEdges(const Image& shot);
 
 }  // namespace e2e

@@ -40,12 +40,12 @@ std::string str(const Geometry& g)
     return str(Rect{g.x, g.y, g.width, g.height});
 }
 
-enum class Kind { Xvfb, XorgDummy, XorgDummyOpenbox, Openbox, Weston };
+enum class Kind { Xvfb, XorgDummy, XorgDummyOpenbox, Openbox, Weston, Sway };
 
 struct Desktop {
     const char* name;
     Kind kind;
-    int width, height;   // the desktop's size (weston's output is always 1280x1024)
+    int width, height;   // the desktop's size (weston's output is always 1280x1024; sway's one output)
     const char* driver;  // GALLIUM_DRIVER, or "" for Mesa's default (llvmpipe)
 };
 
@@ -85,6 +85,11 @@ std::unique_ptr<XServer> bringUp(const Desktop& d, std::string* why, bool* missi
     case Kind::Weston: {
         auto x = XServer::westonXwayland(why);
         *missing = !x && (access("/usr/bin/weston", X_OK) != 0 || access("/usr/bin/Xwayland", X_OK) != 0);
+        return x;
+    }
+    case Kind::Sway: {
+        auto x = XServer::swayXwayland(why, {{d.width, d.height}});
+        *missing = !x && why->find("is not installed") != std::string::npos;
         return x;
     }
     }
@@ -160,6 +165,8 @@ class WherePlayersAre : public ::testing::TestWithParam<Desktop> {
             return {0, 0, 1024, 768};  // exactly the game's video mode
         case Kind::Weston:
             return {0, 0, 1280, 1024};  // full screen through the window manager
+        case Kind::Sway:
+            return {0, 0, GetParam().width, GetParam().height};  // the whole output, through the window manager
         default:
             return {0, 0, 1024, 768};  // windowed where game mode is impossible
         }
@@ -197,10 +204,10 @@ TEST_P(WherePlayersAre, StartsDrawsWalksPicksSoundsAndQuitsCleanly)
     ASSERT_TRUE(game.waitForOutput(kStartupLines, kStartTimeout)) << diagnostics(game);
     EXPECT_EQ(kStartupLines, game.out().substr(0, std::string(kStartupLines).size())) << diagnostics(game);
 
-    // Only game mode and weston's full screen fix the window's place; elsewhere the
-    // window sits where the server or its window manager puts it.
+    // Only game mode and a Wayland compositor's full screen fix the window's place;
+    // elsewhere the window sits where the server or its window manager puts it.
     const Rect want = expectedWindow();
-    const bool managed = !gameMode() && desktop.kind != Kind::Weston;
+    const bool managed = !gameMode() && desktop.kind != Kind::Weston && desktop.kind != Kind::Sway;
     ASSERT_TRUE(windowBecomes(game, want, managed))
         << "window " << str(game.windowGeometry()) << ", wanted " << str(want) << diagnostics(game);
     if (gameMode()) {
@@ -271,7 +278,7 @@ TEST_P(WherePlayersAre, StartsDrawsWalksPicksSoundsAndQuitsCleanly)
     EXPECT_EQ(0, game.waitExit(kExitTimeout)) << diagnostics(game);
     EXPECT_EQ("", unexpectedStderr(game.err())) << diagnostics(game);
     EXPECT_TRUE(support::readWav(game.wavFile()).headerComplete) << "the sound device was left open";
-    if (desktop.kind == Kind::Weston) {
+    if (desktop.kind == Kind::Weston || desktop.kind == Kind::Sway) {
         EXPECT_TRUE(x->running()) << "the compositor did not survive the game";
     }
 }
@@ -284,27 +291,9 @@ INSTANTIATE_TEST_SUITE_P(Desktops, WherePlayersAre,
                                            Desktop{"XorgGameModeOn1280x1024", Kind::XorgDummy, 1280, 1024, ""},
                                            Desktop{"XorgGameModeOn1920x1080", Kind::XorgDummy, 1920, 1080, ""},
                                            Desktop{"Openbox1600x1200", Kind::Openbox, 1600, 1200, ""},
-                                           Desktop{"WestonXwayland", Kind::Weston, 1280, 1024, ""}),
+                                           Desktop{"WestonXwayland", Kind::Weston, 1280, 1024, ""},
+                                           Desktop{"SwayXwayland1280x1024", Kind::Sway, 1280, 1024, ""}),
                          [](const ::testing::TestParamInfo<Desktop>& info) { return std::string(info.param.name); });
-
-// A strip along each edge of the picture: black there means the picture does not fill
-// its window. Gives the edges that are black, "" when none is.
-std::string blackEdges(const Image& shot)
-{
-    const int w = 4;
-    const struct {
-        const char* name;
-        Rect strip;
-    } edges[] = {{"top", {shot.left, shot.top, shot.width, w}},
-                 {"bottom", {shot.left, shot.top + shot.height - w, shot.width, w}},
-                 {"left", {shot.left, shot.top, w, shot.height}},
-                 {"right", {shot.left + shot.width - w, shot.top, w, shot.height}}};
-    std::string black;
-    for (const auto& e : edges)
-        if (luminance(shot.stats(e.strip)) < 20)
-            black += std::string(black.empty() ? "" : ", ") + e.name;
-    return black;
-}
 
 // F1 leaves full screen for an 800x600 window at (20, 20) (its frame there, under a window
 // manager) and F1 again fills the screen, with the picture filling the window each time.
