@@ -103,6 +103,11 @@ class XServer {
     // compositor shows (grim). Returns null and sets `why` if it cannot start.
     static std::unique_ptr<XServer> swayXwayland(std::string* why,
                                                  const std::vector<std::pair<int, int>>& outputs = {{1280, 1024}});
+    // GNOME's compositor: mutter 43, headless, with one 1280x1024 virtual monitor, a
+    // session bus of its own, and Xwayland open to root's X clients. It shows no X root
+    // window and offers no screenshot of its own: read the game's frames inside it.
+    // Returns null and sets `why` if it cannot start.
+    static std::unique_ptr<XServer> mutterXwayland(std::string* why);
     ~XServer();
 
     // Starts a window manager (e.g. "openbox") on this server and waits until it has
@@ -148,6 +153,8 @@ class XServer {
     std::unique_ptr<XServer> host_;  // weston's own X server, under the compositor
     std::unique_ptr<Process> process_;
     std::unique_ptr<Process> windowManager_;
+    std::unique_ptr<Process> sessionBus_;  // a compositor's own D-Bus session bus
+    int sessionChild_ = -1;                // the command a compositor runs as its session, by PID
     std::string display_;
     std::string compositorShot_;
     std::string waylandClientEnv_;     // NAME=VALUE words a Wayland client of the compositor needs
