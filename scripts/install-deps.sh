@@ -21,6 +21,7 @@ test=(
   mesa-vulkan-drivers weston xwayland openbox wmctrl mesa-utils libxxf86vm-dev mutter dbus
   kwin-wayland python3-dbus
   kwin-x11 xfwm4 i3-wm dbus-daemon
+  sway grim jq
 )
 
 case "${1:-}" in

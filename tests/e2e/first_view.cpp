@@ -203,4 +203,21 @@ std::string firstViewFaults(const Image& shot, int width, int height)
     return faults.str();
 }
 
+std::string blackEdges(const Image& shot)
+{
+    const int w = 4;
+    const struct {
+        const char* name;
+        Rect strip;
+    } edges[] = {{"top", {shot.left, shot.top, shot.width, w}},
+                 {"bottom", {shot.left, shot.top + shot.height - w, shot.width, w}},
+                 {"left", {shot.left, shot.top, w, shot.height}},
+                 {"right", {shot.left + shot.width - w, shot.top, w, shot.height}}};
+    std::string black;
+    for (const auto& e : edges)
+        if (luminance(shot.stats(e.strip)) < 20)
+            black += std::string(black.empty() ? "" : ", ") + e.name;
+    return black;
+}
+
 }  // namespace e2e

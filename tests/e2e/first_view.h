@@ -74,4 +74,8 @@ constexpr double kTexturedStddev = 4;
 // view of the room with all three textures: one line per fault, "" when there is none.
 std::string firstViewFaults(const Image& shot, int width = 1024, int height = 768);
 
+// The edges of `shot` along which a strip is black, that is where the picture does not
+// fill its window: "top", "left", ... joined by ", "; "" when none is.
+std::string blackEdges(const Image& shot);
+
 }  // namespace e2e

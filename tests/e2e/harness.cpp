@@ -40,19 +40,6 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Quotes a word for /bin/sh.
-std::string quote(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s) {
-        if (c == '\'')
-            q += "'\\''";
-        else
-            q += c;
-    }
-    return q + "'";
-}
-
 // The current environment with NAME=VALUE entries replaced or added.
 std::vector<std::string> environmentWith(const std::vector<std::pair<std::string, std::string>>& set)
 {
@@ -158,6 +145,18 @@ void Process::stop()
         return;
     kill(pid_, SIGKILL);
     wait(5);
+}
+
+std::string quote(const std::string& s)
+{
+    std::string q = "'";
+    for (char c : s) {
+        if (c == '\'')
+            q += "'\\''";
+        else
+            q += c;
+    }
+    return q + "'";
 }
 
 std::string shell(const std::string& command, int* status)
@@ -439,6 +438,16 @@ int XServer::run(const std::string& command) const
 std::string XServer::capture(const std::string& command, int* status) const
 {
     return shell("DISPLAY=" + display_ + " " + command, status);
+}
+
+std::string XServer::compositorCapture(const std::string& command, int* status) const
+{
+    if (waylandClientEnv_.empty()) {
+        if (status)
+            *status = 1;
+        return "";
+    }
+    return shell("DISPLAY=" + display_ + " " + waylandClientEnv_ + " " + command, status);
 }
 
 // --- Images ------------------------------------------------------------------

@@ -80,6 +80,8 @@ class Process {
 
 // Runs a shell command and returns its standard output; `status` receives its exit status.
 std::string shell(const std::string& command, int* status = nullptr);
+// Quotes a word for /bin/sh.
+std::string quote(const std::string& s);
 
 // One X server per test: freeglut does not redraw a covered window, so games sharing a
 // display disturb each other.
@@ -95,6 +97,12 @@ class XServer {
     // with Xwayland for X clients. display() is Xwayland's; screenshots show weston's
     // output. Returns null and sets `why` if it cannot start.
     static std::unique_ptr<XServer> westonXwayland(std::string* why);
+    // A Wayland desktop: sway 1.7 (wlroots) on its headless back end, run as an unprivileged
+    // user, with one output per size given, placed left to right from (0, 0) and named
+    // HEADLESS-1, HEADLESS-2, ... display() is its Xwayland; screenshots show what the
+    // compositor shows (grim). Returns null and sets `why` if it cannot start.
+    static std::unique_ptr<XServer> swayXwayland(std::string* why,
+                                                 const std::vector<std::pair<int, int>>& outputs = {{1280, 1024}});
     // GNOME's compositor: mutter 43, headless, with one 1280x1024 virtual monitor, a
     // session bus of its own, and Xwayland open to root's X clients. It shows no X root
     // window and offers no screenshot of its own: read the game's frames inside it.
@@ -139,6 +147,10 @@ class XServer {
     int run(const std::string& command) const;
     // Same, returning the command's standard output.
     std::string capture(const std::string& command, int* status = nullptr) const;
+    // Runs a shell command as a client of the Wayland compositor (grim, swaymsg, wtype), with
+    // DISPLAY at its Xwayland, and returns its standard output. Fails (status 1) where the
+    // server is no Wayland compositor this harness talks to.
+    std::string compositorCapture(const std::string& command, int* status = nullptr) const;
 
   private:
     XServer() = default;
@@ -150,11 +162,12 @@ class XServer {
     std::unique_ptr<Process> windowManager_;
     std::unique_ptr<Process> sessionBus_;  // a compositor's or window manager's own D-Bus session bus
     int sessionChild_ = -1;                // the command a compositor runs as its session, by PID
-    // Undo what a desktop claimed on this machine (a display's lock and socket), last
-    // first, once the server has stopped.
+    // Undo what a desktop claimed or left on this machine (a display's lock and socket),
+    // last first, once the server has stopped.
     std::vector<std::function<void()>> release_;
     std::string display_;
     std::string compositorShot_;
+    std::string waylandClientEnv_;  // NAME=VALUE words a Wayland client of the compositor needs
 };
 
 struct Rgb {
@@ -195,6 +208,21 @@ struct Image {
 // Whole-screen screenshot of what the player sees on a display (for weston, its output;
 // for a compositor with compositorShot(), what that command captures).
 Image screenshot(const XServer& x);
+
+// A window sway manages, as its tree lists it: the output it is on, its title, its box in the
+// layout with the title bar and border, the box its content is shown in, whether it is full
+// screen and whether it has the focus.
+struct SwayWindow {
+    std::string output, title;
+    Rect rect, content;
+    bool fullscreen = false, focused = false;
+};
+// Every window sway manages, on every workspace; empty if swaymsg gave nothing.
+std::vector<SwayWindow> swayWindows(const XServer& x);
+// sway's active outputs, by name, with their boxes in the layout.
+std::vector<std::pair<std::string, Rect>> swayOutputs(const XServer& x);
+// What one output of a compositor with compositorShot() shows (grim -o OUTPUT).
+Image outputShot(const XServer& x, const std::string& output);
 
 // The part of the screen the monitor shows: the current video mode and where its
 // viewport lies on the desktop (XF86VidMode), or the whole screen where the server has

@@ -67,12 +67,12 @@ bool clickSphere(const Game& game, int width, int height, double eyeZ, double pa
     return called;
 }
 
-enum class Kind { Xvfb, XorgDummy, XorgDummyWm, Openbox, Weston, Mutter, Kwin };
+enum class Kind { Xvfb, XorgDummy, XorgDummyWm, Openbox, Weston, Mutter, Kwin, Sway };
 
 struct Desktop {
     const char* name;
     Kind kind;
-    int width, height;                      // the desktop's size (a compositor's output is always 1280x1024)
+    int width, height;                      // the desktop's size (a compositor's output; sway's one output)
     const char* driver;                     // GALLIUM_DRIVER, or "" for Mesa's default (llvmpipe)
     const char* windowManager = "openbox";  // the window manager of an XorgDummyWm or Openbox desktop
 };
@@ -131,6 +131,11 @@ std::unique_ptr<XServer> bringUp(const Desktop& d, std::string* why, bool* missi
                           shell("/usr/bin/python3 -c 'import dbus' 2>/dev/null && echo yes") != "yes\n");
         return x;
     }
+    case Kind::Sway: {
+        auto x = XServer::swayXwayland(why, {{d.width, d.height}});
+        *missing = !x && why->find("is not installed") != std::string::npos;
+        return x;
+    }
     }
     return nullptr;
 }
@@ -155,7 +160,8 @@ class WherePlayersAre : public ::testing::TestWithParam<Desktop> {
     // A Wayland compositor, whose window manager gives the game the whole output.
     bool compositor() const
     {
-        return GetParam().kind == Kind::Weston || GetParam().kind == Kind::Mutter || GetParam().kind == Kind::Kwin;
+        return GetParam().kind == Kind::Weston || GetParam().kind == Kind::Mutter || GetParam().kind == Kind::Kwin ||
+               GetParam().kind == Kind::Sway;
     }
 
     GameOptions options() const
@@ -213,6 +219,8 @@ class WherePlayersAre : public ::testing::TestWithParam<Desktop> {
         case Kind::Mutter:
         case Kind::Kwin:
             return {0, 0, 1280, 1024};  // full screen through the window manager
+        case Kind::Sway:
+            return {0, 0, GetParam().width, GetParam().height};  // the whole output, through the window manager
         default:
             return {0, 0, 1024, 768};  // windowed where game mode is impossible
         }
@@ -328,27 +336,9 @@ INSTANTIATE_TEST_SUITE_P(Desktops, WherePlayersAre,
                                            Desktop{"Openbox1600x1200", Kind::Openbox, 1600, 1200, ""},
                                            Desktop{"WestonXwayland", Kind::Weston, 1280, 1024, ""},
                                            Desktop{"MutterXwayland", Kind::Mutter, 1280, 1024, ""},
-                                           Desktop{"KWinXwayland", Kind::Kwin, 1280, 1024, ""}),
+                                           Desktop{"KWinXwayland", Kind::Kwin, 1280, 1024, ""},
+                                           Desktop{"SwayXwayland1280x1024", Kind::Sway, 1280, 1024, ""}),
                          [](const ::testing::TestParamInfo<Desktop>& info) { return std::string(info.param.name); });
-
-// A strip along each edge of the picture: black there means the picture does not fill
-// its window. Gives the edges that are black, "" when none is.
-std::string blackEdges(const Image& shot)
-{
-    const int w = 4;
-    const struct {
-        const char* name;
-        Rect strip;
-    } edges[] = {{"top", {shot.left, shot.top, shot.width, w}},
-                 {"bottom", {shot.left, shot.top + shot.height - w, shot.width, w}},
-                 {"left", {shot.left, shot.top, w, shot.height}},
-                 {"right", {shot.left + shot.width - w, shot.top, w, shot.height}}};
-    std::string black;
-    for (const auto& e : edges)
-        if (luminance(shot.stats(e.strip)) < 20)
-            black += std::string(black.empty() ? "" : ", ") + e.name;
-    return black;
-}
 
 // Where the screen differs from `before` outside `keep` (both whole-screen shots): how many
 // pixels and the box around them, "" when none does.
