@@ -1,7 +1,7 @@
 // Full screen: game mode or the window manager's, the game-mode window's size, and F1.
 #include "platform/screen.h"
 
-#include <GL/glut.h>
+#include <GL/freeglut.h>
 #include <GL/glx.h>
 
 #include "platform/x11.h"
@@ -74,9 +74,20 @@ void placeGameModeWindow(int x, int y, int width, int height)
     XFlush(display);
 }
 
+// Set while the window manager takes the game's window out of full screen: the saved
+// window is asked for once it has (screenReshaped).
+static int windowAfterFullScreen = 0;
+
+static void restoreWindow()
+{
+    glutReshapeWindow(window_xsize, window_ysize);
+    glutPositionWindow(window_xpos, window_ypos);
+}
+
 void toggleFullScreen()
 {
     fullscreen = fullscreen == 0 ? 1 : 0;
+    windowAfterFullScreen = 0;
     if (fullscreen == 1) {
         window_xpos = glutGet(GLUT_WINDOW_X);
         window_ypos = glutGet(GLUT_WINDOW_Y);
@@ -89,9 +100,22 @@ void toggleFullScreen()
         }
     } else if (inGameMode()) {
         placeGameModeWindow(window_xpos, window_ypos, window_xsize, window_ysize);
+    } else if (glutGet(GLUT_FULL_SCREEN) != 0) {
+        // A size asked for together with leaving full screen is answered by some window
+        // managers (sway) with the full screen's size, which they then show only part of:
+        // the window is asked for once the window manager has let go of it.
+        glutLeaveFullScreen();
+        windowAfterFullScreen = 1;
     } else {
-        glutReshapeWindow(window_xsize, window_ysize);
-        glutPositionWindow(window_xpos, window_ypos);
+        restoreWindow();
     }
     glutPostRedisplay();
+}
+
+void screenReshaped()
+{
+    if (windowAfterFullScreen == 1) {
+        windowAfterFullScreen = 0;
+        restoreWindow();
+    }
 }

@@ -42,5 +42,9 @@ void fillGameMode();
 
 // F1: leaves full screen for the saved window (800x600 at (20, 20) at first),
 // or goes back to full screen, saving the window's place and size first. In
-// game mode the game-mode window itself is moved and resized.
+// game mode the game-mode window itself is moved and resized; a window the
+// window manager holds in full screen is let go first and resized once it has.
 void toggleFullScreen();
+// The game's window changed size (from reshape): a window just let go of full
+// screen now gets the saved place and size.
+void screenReshaped();

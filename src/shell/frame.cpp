@@ -7,6 +7,7 @@
 #include "assets/LoadGLTextures.h"
 #include "input/desktop.h"
 #include "input/pointer.h"
+#include "platform/screen.h"
 #include "platform/x11.h"
 #include "render/cursor.h"
 #include "render/scene.h"
@@ -60,6 +61,7 @@ void reshape(int w, int h)
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     windowReshaped(w, h);
+    screenReshaped();
 }
 
 void Idle()

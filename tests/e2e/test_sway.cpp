@@ -108,13 +108,13 @@ class Sway : public ::testing::Test {
     }
 
     // Waits until sway lists one window of the game, full screen or not as asked, and that it
-    // is the only one of the game's X windows on show; full screen, also that its X window has
-    // exactly the box sway shows it in. False, with what was seen, if not.
+    // is the only one of the game's X windows on show, and that its X window has exactly the
+    // box sway shows it in. False, with what was seen, if not.
     //
-    // Out of full screen sway 1.7 may leave the X window at the output's size while it shows
-    // a smaller tiled box of it: it answers the size the game asks for on F1 with the full
-    // screen box it is just leaving, and never corrects it. What the player then sees is the
-    // top left of the picture in the tiled box, which the tests judge as it is.
+    // sway 1.7 answers a size asked for together with leaving full screen with the full
+    // screen's box and never corrects it: the X window stays at the output's size while sway
+    // shows a smaller tiled box of it, and the player sees the picture cut. The game asks
+    // for its F1 window only once sway has let go of it.
     bool oneGameWindow(Game& game, bool fullscreen, SwayWindow* window, std::string* seen) const
     {
         return waitUntil(
@@ -128,7 +128,7 @@ class Sway : public ::testing::Test {
                 if (windows.size() != 1 || windows[0].fullscreen != fullscreen || viewable != 1)
                     return false;
                 *window = windows[0];
-                return !fullscreen || str(window->content) == str(asRect(g));
+                return str(window->content) == str(asRect(g));
             },
             kInputTimeout);
     }
