@@ -40,25 +40,27 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The current environment with NAME=VALUE entries replaced or added.
-std::vector<std::string> environmentWith(const std::vector<std::pair<std::string, std::string>>& set)
+}  // namespace
+
+std::vector<std::string> environmentWith(const std::vector<std::pair<std::string, std::string>>& set,
+                                         const std::vector<std::string>& drop)
 {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
-        std::string entry = *e;
-        std::string name = entry.substr(0, entry.find('='));
-        bool overridden = false;
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        bool dropped = false;
+        for (const auto& d : drop)
+            dropped = dropped || d == name;
         for (const auto& kv : set)
-            overridden = overridden || kv.first == name;
-        if (!overridden)
+            dropped = dropped || kv.first == name;
+        if (!dropped)
             env.push_back(entry);
     }
     for (const auto& kv : set)
         env.push_back(kv.first + "=" + kv.second);
     return env;
 }
-
-}  // namespace
 
 TempDir::TempDir()
 {
@@ -297,6 +299,34 @@ std::unique_ptr<XServer> XServer::westonXwayland(std::string* why)
     return nullptr;
 }
 
+bool XServer::startSessionBus(std::string* address, std::string* why)
+{
+    const std::string socket = dir_.file("bus"), config = dir_.file("bus.conf");
+    std::ofstream(config) << R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=)" << socket
+                          << R"(</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)";
+    sessionBus_ = std::make_unique<Process>(
+        std::vector<std::string>{"/usr/bin/dbus-daemon", "--nofork", "--nopidfile", "--config-file=" + config},
+        environmentWith({}), dir_.path(), dir_.file("bus.out"), dir_.file("bus.err"));
+    if (!waitUntil([&] { return fs::exists(socket) || !sessionBus_->running(); }, 15) || !sessionBus_->running()) {
+        *why = "the session bus did not start: " + readFile(dir_.file("bus.err"));
+        return false;
+    }
+    *address = "unix:path=" + socket;
+    return true;
+}
+
 std::unique_ptr<XServer> XServer::mutterXwayland(std::string* why)
 {
     for (const char* program : {"/usr/bin/mutter", "/usr/bin/Xwayland", "/usr/bin/dbus-daemon", "/usr/bin/xhost"})
@@ -307,20 +337,9 @@ std::unique_ptr<XServer> XServer::mutterXwayland(std::string* why)
     std::unique_ptr<XServer> x(new XServer);
     TempDir& dir = x->dir_;
     // mutter wants a session bus; a bus of its own leaves the machine's alone.
-    x->sessionBus_ = std::make_unique<Process>(
-        std::vector<std::string>{"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=1"},
-        environmentWith({}), dir.path(), dir.file("bus.out"), dir.file("bus.err"));
     std::string bus;
-    waitUntil(
-        [&] {
-            std::istringstream(readFile(dir.file("bus.out"))) >> bus;
-            return !bus.empty() || !x->sessionBus_->running();
-        },
-        10);
-    if (bus.empty()) {
-        *why = "no session bus: " + readFile(dir.file("bus.err"));
+    if (!x->startSessionBus(&bus, why))
         return nullptr;
-    }
     // mutter runs its session command in its own Xwayland's environment, which has the
     // authority cookie: the command opens the server to root's clients, names the
     // display, and stays until the test ends it (mutter then ends too).
@@ -345,16 +364,13 @@ std::unique_ptr<XServer> XServer::mutterXwayland(std::string* why)
 bool XServer::startWindowManager(const std::string& program, std::string* why)
 {
     const WindowManagerLaunch launch = windowManagerLaunch(program, dir_.path());
-    if (!launch.busArgv.empty()) {
-        sessionBus_ = std::make_unique<Process>(launch.busArgv, environmentWith({}), dir_.path(), dir_.file("bus.out"),
-                                                dir_.file("bus.err"));
-        if (!waitUntil([&] { return fs::exists(launch.busSocket) || !sessionBus_->running(); }, 15) ||
-            !fs::exists(launch.busSocket)) {
-            *why = "the session bus for " + program + " did not start: " + readFile(dir_.file("bus.err"));
-            return false;
-        }
-    }
     auto env = launch.env;
+    if (launch.wantsBus) {
+        std::string bus;
+        if (!startSessionBus(&bus, why))
+            return false;
+        env.push_back({"DBUS_SESSION_BUS_ADDRESS", bus});
+    }
     env.push_back({"DISPLAY", display_});
     windowManager_ = std::make_unique<Process>(launch.argv, environmentWith(env), dir_.path(), dir_.file("wm.out"),
                                                dir_.file("wm.err"));

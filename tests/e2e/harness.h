@@ -50,6 +50,11 @@ class TempDir {
     std::string path_;
 };
 
+// The current environment without the names in `drop`, with NAME=VALUE entries from
+// `set` in place of any it had.
+std::vector<std::string> environmentWith(const std::vector<std::pair<std::string, std::string>>& set,
+                                         const std::vector<std::string>& drop = {});
+
 // A child process started by fork/exec, with stdout and stderr in files. Only this
 // process is ever signalled, by its own PID.
 class Process {
@@ -154,6 +159,10 @@ class XServer {
 
   private:
     XServer() = default;
+    // Starts a D-Bus session bus of this desktop's own, which starts no services of its
+    // own accord (a program that asks it for one gets an error and carries on), so that
+    // nothing outlives the test; `address` receives its address.
+    bool startSessionBus(std::string* address, std::string* why);
     bool start(std::vector<std::string> argv, double timeoutSeconds, std::string* why);
 
     TempDir dir_;

@@ -94,27 +94,6 @@ bool claimDisplay(ClaimedDisplay* claim, std::string* why)
     return false;
 }
 
-// The current environment without the names in `drop`, with NAME=VALUE entries added.
-std::vector<std::string> environment(const std::vector<std::string>& drop,
-                                     const std::vector<std::pair<std::string, std::string>>& add)
-{
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        const std::string name = entry.substr(0, entry.find('='));
-        bool dropped = false;
-        for (const auto& d : drop)
-            dropped = dropped || d == name;
-        for (const auto& kv : add)
-            dropped = dropped || kv.first == name;
-        if (!dropped)
-            env.push_back(entry);
-    }
-    for (const auto& kv : add)
-        env.push_back(kv.first + "=" + kv.second);
-    return env;
-}
-
 }  // namespace
 
 std::unique_ptr<XServer> XServer::kwinWayland(std::string* why)
@@ -147,16 +126,9 @@ std::unique_ptr<XServer> XServer::kwinWayland(std::string* why)
         return nullptr;
     }
 
-    const std::string busSocket = dir.file("bus"), busAddress = "unix:path=" + busSocket;
-    x->sessionBus_ =
-        std::make_unique<Process>(std::vector<std::string>{"/usr/bin/dbus-daemon", "--session", "--nofork",
-                                                           "--nopidfile", "--address=" + busAddress},
-                                  environment({}, {}), dir.path(), dir.file("bus.out"), dir.file("bus.err"));
-    if (!waitUntil([&] { return fs::exists(busSocket) || !x->sessionBus_->running(); }, 10) ||
-        !x->sessionBus_->running()) {
-        *why = "the session bus did not start: " + readFile(dir.file("bus.err"));
+    std::string busAddress;
+    if (!x->startSessionBus(&busAddress, why))
         return nullptr;
-    }
 
     ClaimedDisplay claim;
     if (!claimDisplay(&claim, why))
@@ -175,14 +147,14 @@ std::unique_ptr<XServer> XServer::kwinWayland(std::string* why)
         std::vector<std::string>{kwin, "--virtual", "--xwayland", "--width", "1280", "--height", "1024", "--socket",
                                  "wayland-kelvarine", "--no-lockscreen", "--xwayland-fd", std::to_string(claim.pathFd),
                                  "--xwayland-fd", std::to_string(claim.abstractFd), "--xwayland-display", x->display_},
-        environment({"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XAUTHORITY"},
-                    {{"XDG_RUNTIME_DIR", dir.path()},
-                     {"HOME", home},
-                     {"XDG_CONFIG_HOME", home + "/.config"},
-                     {"XDG_DATA_HOME", home + "/.local/share"},
-                     {"XDG_CACHE_HOME", home + "/.cache"},
-                     {"DBUS_SESSION_BUS_ADDRESS", busAddress},
-                     {"KWIN_SCREENSHOT_NO_PERMISSION_CHECKS", "1"}}),
+        environmentWith({{"XDG_RUNTIME_DIR", dir.path()},
+                         {"HOME", home},
+                         {"XDG_CONFIG_HOME", home + "/.config"},
+                         {"XDG_DATA_HOME", home + "/.local/share"},
+                         {"XDG_CACHE_HOME", home + "/.cache"},
+                         {"DBUS_SESSION_BUS_ADDRESS", busAddress},
+                         {"KWIN_SCREENSHOT_NO_PERMISSION_CHECKS", "1"}},
+                        {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XAUTHORITY"}),
         dir.path(), dir.file("kwin.out"), dir.file("kwin.err"));
     // KWin and its Xwayland hold the sockets now.
     close(claim.pathFd);

@@ -1,4 +1,4 @@
-// How the harness starts each X window manager it knows: command line, private folders, session bus.
+// How the harness starts each X window manager it knows: command line, private folders, whether it wants a bus.
 #include "harness_wm.h"
 
 #include <sys/stat.h>
@@ -8,23 +8,6 @@
 namespace e2e {
 
 namespace {
-
-// A session bus for one test, with no service folders: a window manager that asks the bus
-// to start a helper (KWin its shortcut daemon, xfwm4 its settings daemon) gets an error
-// and carries on with its defaults, and no helper is left running after the test.
-const char kBusConfig[] = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=@SOCKET@</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)";
 
 // i3's own configuration for the tests. Debian's stock one starts a first-run wizard that
 // holds the keyboard, and a bar; this one starts nothing, so the desktop stays empty.
@@ -56,12 +39,7 @@ WindowManagerLaunch windowManagerLaunch(const std::string& program, const std::s
 
     const std::string name = baseName(program);
     if (name == "kwin_x11" || name == "xfwm4") {
-        launch.busSocket = dir + "/wm-bus";
-        std::string config = kBusConfig;
-        config.replace(config.find("@SOCKET@"), 8, launch.busSocket);
-        std::ofstream(dir + "/wm-bus.conf") << config;
-        launch.busArgv = {"/usr/bin/dbus-daemon", "--nofork", "--config-file=" + dir + "/wm-bus.conf"};
-        launch.env.push_back({"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + launch.busSocket});
+        launch.wantsBus = true;  // KWin and xfwm4 ask D-Bus for services
         // GTK would start an accessibility bus of its own outside ours.
         launch.env.push_back({"NO_AT_BRIDGE", "1"});
     }

@@ -12,8 +12,7 @@ namespace e2e {
 struct WindowManagerLaunch {
     std::vector<std::string> argv;                         // the program and its arguments
     std::vector<std::pair<std::string, std::string>> env;  // set on top of the test's environment
-    std::vector<std::string> busArgv;                      // a private dbus-daemon, or empty for none
-    std::string busSocket;                                 // where that bus listens once it is ready
+    bool wantsBus = false;                                 // needs a session bus of its own (XServer::startSessionBus)
 };
 
 // How to start `program` (a path or a name: openbox, kwin_x11, xfwm4, i3, or any other
