@@ -1,6 +1,7 @@
 // End-to-end harness: X servers, the game process, input, screenshots and sound measurement.
 #include "harness.h"
 
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -51,9 +52,14 @@ std::string quote(const std::string& s)
     return q + "'";
 }
 
-// The current environment with NAME=VALUE entries replaced or added.
-std::vector<std::string> environmentWith(const std::vector<std::pair<std::string, std::string>>& set)
+// The current environment with NAME=VALUE entries replaced or added (the last entry
+// for a name wins), and the names in `unset` taken out.
+std::vector<std::string> environmentWith(const std::vector<std::pair<std::string, std::string>>& set,
+                                         const std::vector<std::string>& unset = {})
 {
+    const auto removed = [&](const std::string& name) {
+        return std::find(unset.begin(), unset.end(), name) != unset.end();
+    };
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
@@ -61,11 +67,22 @@ std::vector<std::string> environmentWith(const std::vector<std::pair<std::string
         bool overridden = false;
         for (const auto& kv : set)
             overridden = overridden || kv.first == name;
-        if (!overridden)
+        if (!overridden && !removed(name))
             env.push_back(entry);
     }
-    for (const auto& kv : set)
-        env.push_back(kv.first + "=" + kv.second);
+    // A later entry for a name replaces an earlier one.
+    const size_t inherited = env.size();
+    for (const auto& kv : set) {
+        if (removed(kv.first))
+            continue;
+        const std::string prefix = kv.first + "=";
+        const auto same = std::find_if(env.begin() + inherited, env.end(),
+                                       [&](const std::string& entry) { return entry.rfind(prefix, 0) == 0; });
+        if (same != env.end())
+            *same = prefix + kv.second;
+        else
+            env.push_back(prefix + kv.second);
+    }
     return env;
 }
 
@@ -375,6 +392,32 @@ std::string XServer::capture(const std::string& command, int* status) const
     return shell("DISPLAY=" + display_ + " " + command, status);
 }
 
+WindowWatch::WindowWatch(const XServer& x)
+{
+    Display* display = XOpenDisplay(x.display().c_str());
+    if (display == nullptr)
+        throw std::runtime_error("cannot watch the windows of " + x.display());
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    // Once the server has answered, it reports every later window to this connection.
+    XSync(display, False);
+    display_ = display;
+}
+
+WindowWatch::~WindowWatch()
+{
+    XCloseDisplay(static_cast<Display*>(display_));
+}
+
+int WindowWatch::created()
+{
+    Display* display = static_cast<Display*>(display_);
+    XSync(display, False);
+    XEvent event;
+    while (XCheckTypedEvent(display, CreateNotify, &event))
+        ++created_;
+    return created_;
+}
+
 // --- Images ------------------------------------------------------------------
 
 double RegionStats::maxStddev() const
@@ -514,7 +557,8 @@ Game::Game(const XServer& x, GameOptions options) : x_(x), sampleRate_(options.s
     std::vector<std::string> argv = {options.program.empty() ? std::string(KELVARINE_BINARY) : options.program};
     argv.insert(argv.end(), options.args.begin(), options.args.end());
     std::string workDir = options.workDir.empty() ? std::string(KELVARINE_ASSET_DIR) : options.workDir;
-    process_ = std::make_unique<Process>(argv, environmentWith(env), workDir, dir_.file("stdout"), dir_.file("stderr"));
+    process_ = std::make_unique<Process>(argv, environmentWith(env, options.unset), workDir, dir_.file("stdout"),
+                                         dir_.file("stderr"));
 }
 
 Game::~Game()

@@ -140,6 +140,22 @@ class XServer {
     std::string compositorShot_;
 };
 
+// Sees every top-level window made on a display from its construction on, by any
+// client: it asks the X server for the root window's structure events.
+class WindowWatch {
+  public:
+    explicit WindowWatch(const XServer& x);
+    ~WindowWatch();
+    WindowWatch(const WindowWatch&) = delete;
+    WindowWatch& operator=(const WindowWatch&) = delete;
+    // Top-level windows created since construction, including those destroyed again.
+    int created();
+
+  private:
+    void* display_ = nullptr;  // the watcher's own Xlib connection
+    int created_ = 0;
+};
+
 struct Rgb {
     int r = 0, g = 0, b = 0;
 };
@@ -207,6 +223,8 @@ struct GameOptions {
     std::string preload;
     // NAME=VALUE pairs applied last, overriding everything above.
     std::vector<std::pair<std::string, std::string>> env;
+    // Names removed from the game's environment after all the above (e.g. "DISPLAY").
+    std::vector<std::string> unset;
 };
 
 // The game binary running on an X server, with its own temporary folder for shader
