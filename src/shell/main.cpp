@@ -1,8 +1,9 @@
-// Program entry: window, game mode, start-up of textures and sound, callbacks, main loop.
+// Program entry: command line, window, game mode, start-up of textures and sound, callbacks, main loop.
 #include <AL/alut.h>
 #include <GL/glut.h>
 
 #include <cstdio>
+#include <iostream>
 
 #include "assets/openal_mac.h"
 #include "input/buttons.h"
@@ -11,6 +12,7 @@
 #include "input/pointer.h"
 #include "platform/screen.h"
 #include "platform/x11.h"
+#include "shell/command_line.h"
 #include "shell/frame.h"
 #include "world/window.h"
 
@@ -19,6 +21,22 @@ int main(int argc, char** argv)
     // Line-buffer standard output even into a pipe or file, so every console
     // line arrives as it is written, in order, whichever way it was printed.
     std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+
+    // Answered before anything opens: no window, no display connection, no sound device.
+    const CommandLine commandLine = readCommandLine(argc, argv);
+    switch (commandLine.action) {
+    case CommandLineAction::kShowUsage:
+        std::cout << usageText() << std::flush;
+        return 0;
+    case CommandLineAction::kShowVersion:
+        std::cout << versionText() << std::flush;
+        return 0;
+    case CommandLineAction::kRefuse:
+        std::cerr << refusalText(commandLine) << std::flush;
+        return 2;
+    case CommandLineAction::kPlay:
+        break;
+    }
 
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_ALPHA | GLUT_DEPTH | GLUT_RGBA);

@@ -1,0 +1,95 @@
+// End-to-end tests of the command line and of a start without a display: what the game
+// prints, its exit status, and that it opens no window and no sound device on the way.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+using e2e::Game;
+using e2e::GameOptions;
+using e2e::XServer;
+
+namespace {
+
+constexpr double kExitTimeout = 20;
+constexpr double kWindowTimeout = 20;
+
+// A display number no X server here takes: servers choose the lowest free one, and
+// none listens on TCP, so connecting there is refused.
+constexpr char kUnreachableDisplay[] = ":4321";
+
+constexpr char kUsage[] = "Usage: kelvarine [OPTION]...\n"
+                          "First-person point-and-click walk through a wooden room. It takes over the\n"
+                          "screen; the arrow keys walk, the mouse picks, Esc quits.\n"
+                          "\n"
+                          "Options:\n"
+                          "  -h, --help       print this help and exit\n"
+                          "      --version    print the name and version and exit\n"
+                          "  -display NAME    play on the X display NAME instead of $DISPLAY\n"
+                          "The X options freeglut reads (-geometry, -iconic, -direct, -indirect, -sync,\n"
+                          "-gldebug) are passed on to it.\n"
+                          "\n"
+                          "Controls, files and exit statuses: man 6 kelvarine\n";
+
+struct Answer {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+};
+
+std::ostream& operator<<(std::ostream& os, const Answer& a)
+{
+    return os << a.name;
+}
+
+class CommandLine : public ::testing::TestWithParam<Answer> {};
+
+// On a display of its own, with the sound driver that records into a file from the
+// moment the device opens: the answer comes without a window and without that file.
+TEST_P(CommandLine, AnswersWithoutWindowOrSoundDevice)
+{
+    const Answer& a = GetParam();
+    std::unique_ptr<XServer> x = XServer::xvfb();
+    e2e::WindowWatch windows(*x);
+    GameOptions options;
+    options.args = a.args;
+    Game game(*x, options);
+
+    ASSERT_EQ(a.status, game.waitExit(kExitTimeout)) << diagnostics(game);
+    EXPECT_EQ(a.out, game.out());
+    EXPECT_EQ(a.err, game.err());
+    EXPECT_EQ(0, windows.created()) << "the game opened a window";
+    EXPECT_FALSE(std::filesystem::exists(game.wavFile())) << "the game opened the sound device";
+}
+
+const std::string kHint = "Try 'kelvarine --help' for more information.\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, CommandLine,
+    ::testing::Values(
+        Answer{"Help", {"--help"}, 0, kUsage, ""}, Answer{"ShortHelp", {"-h"}, 0, kUsage, ""},
+        Answer{"Version", {"--version"}, 0, "kelvarine " KELVARINE_VERSION "\n", ""},
+        Answer{"UnknownOption", {"--fullscreen"}, 2, "", "kelvarine: unknown option '--fullscreen'\n" + kHint},
+        Answer{"DisplayWithoutName", {"-display"}, 2, "", "kelvarine: option '-display' needs a value\n" + kHint}),
+    [](const ::testing::TestParamInfo<Answer>& info) { return std::string(info.param.name); });
+
+// freeglut's -display still picks the display, over DISPLAY: the game plays there.
+TEST(DisplayOption, NamesTheDisplayTheGamePlaysOn)
+{
+    std::unique_ptr<XServer> x = XServer::xvfb();
+    GameOptions options;
+    options.soundDriver = "null";
+    options.env = {{"DISPLAY", kUnreachableDisplay}};
+    options.args = {"-display", x->display()};
+    Game game(*x, options);
+    ASSERT_TRUE(game.waitForWindow("Kelvarine", kWindowTimeout)) << diagnostics(game);
+    ASSERT_TRUE(game.waitForOutput(e2e::kStartupLines, kWindowTimeout)) << diagnostics(game);
+    game.key("Escape");
+    EXPECT_EQ(0, game.waitExit(kExitTimeout)) << diagnostics(game);
+}
+
+}  // namespace
