@@ -1,8 +1,9 @@
-// Program entry: command line, window, game mode, start-up of textures and sound, callbacks, main loop.
+// Program entry: command line, display check, window, game mode, start-up of textures and sound, callbacks, main loop.
 #include <AL/alut.h>
 #include <GL/glut.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "assets/openal_mac.h"
@@ -10,6 +11,7 @@
 #include "input/keyboard.h"
 #include "input/noncharacter_keys.h"
 #include "input/pointer.h"
+#include "platform/display.h"
 #include "platform/screen.h"
 #include "platform/x11.h"
 #include "shell/command_line.h"
@@ -36,6 +38,15 @@ int main(int argc, char** argv)
         return 2;
     case CommandLineAction::kPlay:
         break;
+    }
+
+    // freeglut opens the same display and would end with its own terse message.
+    const char* displayVariable = std::getenv("DISPLAY");
+    const std::string problem = displayProblem(
+        commandLine.displayGiven ? commandLine.display : std::string(displayVariable ? displayVariable : ""));
+    if (!problem.empty()) {
+        std::cerr << problem << std::flush;
+        return 1;
     }
 
     glutInit(&argc, argv);

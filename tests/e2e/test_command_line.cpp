@@ -77,6 +77,50 @@ INSTANTIATE_TEST_SUITE_P(
         Answer{"DisplayWithoutName", {"-display"}, 2, "", "kelvarine: option '-display' needs a value\n" + kHint}),
     [](const ::testing::TestParamInfo<Answer>& info) { return std::string(info.param.name); });
 
+// The game's own line on standard error says why it cannot start, and nothing else is
+// printed: not the texture lines, not freeglut's or ALUT's own complaints.
+struct NoDisplay {
+    const char* name;
+    bool unset;        // DISPLAY removed from the environment
+    std::string line;  // what standard error holds
+};
+
+std::ostream& operator<<(std::ostream& os, const NoDisplay& n)
+{
+    return os << n.name;
+}
+
+class WithoutDisplay : public ::testing::TestWithParam<NoDisplay> {};
+
+TEST_P(WithoutDisplay, SaysItNeedsAGraphicalDesktopAndExitsWithOne)
+{
+    // The game gets a server of its own only to satisfy the harness; it is told nothing of it.
+    std::unique_ptr<XServer> x = XServer::xvfb();
+    e2e::WindowWatch windows(*x);
+    GameOptions options;
+    if (GetParam().unset)
+        options.unset = {"DISPLAY"};
+    else
+        options.env = {{"DISPLAY", kUnreachableDisplay}};
+    Game game(*x, options);
+
+    ASSERT_EQ(1, game.waitExit(kExitTimeout)) << diagnostics(game);
+    EXPECT_EQ("", game.out());
+    EXPECT_EQ(GetParam().line, game.err());
+    EXPECT_EQ(0, windows.created());
+    EXPECT_FALSE(std::filesystem::exists(game.wavFile())) << "the game opened the sound device";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, WithoutDisplay,
+    ::testing::Values(
+        NoDisplay{"Unset", true,
+                  "Kelvarine: needs a graphical desktop, but no X display was named (DISPLAY is not set)\n"},
+        NoDisplay{"Unreachable", false,
+                  std::string("Kelvarine: needs a graphical desktop, but the X display '") + kUnreachableDisplay +
+                      "' could not be opened (Connection refused)\n"}),
+    [](const ::testing::TestParamInfo<NoDisplay>& info) { return std::string(info.param.name); });
+
 // freeglut's -display still picks the display, over DISPLAY: the game plays there.
 TEST(DisplayOption, NamesTheDisplayTheGamePlaysOn)
 {
