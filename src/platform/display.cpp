@@ -6,6 +6,9 @@
 #include <cerrno>
 #include <cstring>
 
+// The trial connection, open from displayProblem to closeTrialConnection.
+static xcb_connection_t* trialConnection = nullptr;
+
 std::string displayProblem(const std::string& name)
 {
     if (name.empty()) {
@@ -15,8 +18,21 @@ std::string displayProblem(const std::string& name)
     xcb_connection_t* connection = xcb_connect(name.c_str(), nullptr);
     const int error = xcb_connection_has_error(connection);
     const int systemError = errno;
-    xcb_disconnect(connection);
-    return noDisplayLine(name, error, systemError);
+    if (error != 0) {
+        xcb_disconnect(connection);
+        return noDisplayLine(name, error, systemError);
+    }
+    closeTrialConnection();
+    trialConnection = connection;
+    return "";
+}
+
+void closeTrialConnection()
+{
+    if (trialConnection != nullptr) {
+        xcb_disconnect(trialConnection);
+        trialConnection = nullptr;
+    }
 }
 
 std::string noDisplayLine(const std::string& name, int xcbError, int systemError)

@@ -50,6 +50,7 @@ int main(int argc, char** argv)
     }
 
     glutInit(&argc, argv);
+    closeTrialConnection();
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_ALPHA | GLUT_DEPTH | GLUT_RGBA);
     glutInitWindowSize(kWindowWidth, kWindowHeight);
     audioDeviceOpened(alutInit(&argc, argv));

@@ -196,12 +196,15 @@ std::string shell(const std::string& command, int* status)
 
 // --- X servers ---------------------------------------------------------------
 
-std::unique_ptr<XServer> XServer::xvfb(int width, int height)
+std::unique_ptr<XServer> XServer::xvfb(int width, int height, bool resetWhenEmpty)
 {
     std::unique_ptr<XServer> x(new XServer);
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    std::vector<std::string> argv = {"/usr/bin/Xvfb", "-screen", "0", screen, "-nolisten", "tcp"};
+    if (!resetWhenEmpty)
+        argv.push_back("-noreset");
     std::string why;
-    if (!x->start({"/usr/bin/Xvfb", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, 15, &why))
+    if (!x->start(argv, 15, &why))
         throw std::runtime_error("Xvfb did not start: " + why);
     return x;
 }

@@ -86,7 +86,9 @@ std::string shell(const std::string& command, int* status = nullptr);
 class XServer {
   public:
     // Xvfb with one screen of the given size; the server picks a free display itself.
-    static std::unique_ptr<XServer> xvfb(int width = 1024, int height = 768);
+    // With `resetWhenEmpty` it resets whenever its last client leaves, as Xvfb does
+    // by default (xvfb-run's server, say); otherwise it never resets.
+    static std::unique_ptr<XServer> xvfb(int width = 1024, int height = 768, bool resetWhenEmpty = false);
     // Xorg with the dummy video driver: the only server here on which GLUT game mode can
     // change the video mode. Its desktop is width x height; the game's 1024x768 72 Hz mode
     // is always on offer. Returns null and sets `why` if it cannot start.

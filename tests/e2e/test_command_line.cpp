@@ -136,4 +136,22 @@ TEST(DisplayOption, NamesTheDisplayTheGamePlaysOn)
     EXPECT_EQ(0, game.waitExit(kExitTimeout)) << diagnostics(game);
 }
 
+// A server that resets when its last client leaves, as a bare Xvfb does: the game's
+// look at the display must not leave it empty just before freeglut connects, or the
+// reset drops freeglut's connection ("failed to open display"). A few starts in a row,
+// since each is a race the server may win.
+TEST(DisplayCheck, LeavesAResettingServerUpForFreeglut)
+{
+    std::unique_ptr<XServer> x = XServer::xvfb(1024, 768, true);
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        GameOptions options;
+        options.soundDriver = "null";
+        Game game(*x, options);
+        ASSERT_TRUE(game.waitForOutput(e2e::kStartupLines, kWindowTimeout)) << diagnostics(game);
+        game.key("Escape");
+        ASSERT_EQ(0, game.waitExit(kExitTimeout)) << diagnostics(game);
+    }
+}
+
 }  // namespace
