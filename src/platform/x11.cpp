@@ -1,10 +1,11 @@
-// X11 specifics: the window manager's name and detectable key auto-repeat.
+// X11 specifics: the window manager's name, Xwayland, the pointer's place and detectable key auto-repeat.
 #include "platform/x11.h"
 
 #include <GL/glut.h>
 #include <GL/glx.h>
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -76,6 +77,53 @@ std::string windowManagerName(Display* display)
     XSync(display, False);
     XSetErrorHandler(previous);
     return name;
+}
+
+bool isXwayland(Display* display)
+{
+    if (display == nullptr) {
+        return false;
+    }
+    int opcode = 0, event = 0, error = 0;
+    if (XQueryExtension(display, "XWAYLAND", &opcode, &event, &error)) {
+        return true;  // Xwayland 23.1 and later say so
+    }
+    // Earlier ones (Debian 12's) name every output they show XWAYLAND0, XWAYLAND1, ...
+    if (!XQueryExtension(display, "RANDR", &opcode, &event, &error)) {
+        return false;
+    }
+    bool xwayland = false;
+    XRRScreenResources* screen = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+    for (int i = 0; screen != nullptr && i < screen->noutput && !xwayland; ++i) {
+        XRROutputInfo* output = XRRGetOutputInfo(display, screen, screen->outputs[i]);
+        if (output != nullptr) {
+            xwayland = std::string(output->name, static_cast<size_t>(output->nameLen)).rfind("XWAYLAND", 0) == 0;
+            XRRFreeOutputInfo(output);
+        }
+    }
+    if (screen != nullptr) {
+        XRRFreeScreenResources(screen);
+    }
+    return xwayland;
+}
+
+bool pointerInWindow(int* x, int* y)
+{
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    if (display == nullptr || drawable == None) {
+        return false;
+    }
+    Window root = None, child = None;
+    int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+    unsigned int buttons = 0;
+    // GLUT draws straight into its X window, so the drawable is that window.
+    if (!XQueryPointer(display, drawable, &root, &child, &rootX, &rootY, &windowX, &windowY, &buttons)) {
+        return false;
+    }
+    *x = windowX;
+    *y = windowY;
+    return true;
 }
 
 // Set when the X server cannot deliver auto-repeat as presses alone: its

@@ -10,6 +10,15 @@
 // or `display` is null.
 std::string windowManagerName(Display* display);
 
+// Whether the X server is Xwayland, a Wayland compositor's X server: it carries the
+// XWAYLAND extension, or names its outputs XWAYLAND0, XWAYLAND1, ... False when
+// `display` is null.
+bool isXwayland(Display* display);
+
+// The pointer's place in the game's current window, in window pixels, as the X
+// server has it now. False when it is on another screen or there is no window.
+bool pointerInWindow(int* x, int* y);
+
 // Makes a held key arrive as repeated presses and one release, instead of X's
 // release-and-press pairs, so a held walking key keeps its footsteps playing.
 // On a server that cannot do this, isRepeatRelease tells a walking key's

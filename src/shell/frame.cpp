@@ -5,6 +5,7 @@
 #include <GL/glut.h>
 
 #include "assets/LoadGLTextures.h"
+#include "input/pointer.h"
 #include "render/cursor.h"
 #include "render/scene.h"
 #include "world/pointer.h"
@@ -52,9 +53,10 @@ void reshape(int w, int h)
     glViewport(0, 0, w, h);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(45.0, static_cast<float>(w) / static_cast<float>(h), 0.1, 100.0);
+    gluPerspective(45.0, viewAspect(w, h), 0.1, 100.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+    windowReshaped(w, h);
 }
 
 void Idle()

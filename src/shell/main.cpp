@@ -1,6 +1,6 @@
 // Program entry: command line, display check, window, game mode, start-up of textures and sound, callbacks, main loop.
 #include <AL/alut.h>
-#include <GL/glut.h>
+#include <GL/freeglut.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,17 +56,12 @@ int main(int argc, char** argv)
     audioDeviceOpened(alutInit(&argc, argv));
     window = glutCreateWindow("Kelvarine");
     // freeglut refuses to run a window without a display callback. When game
-    // mode succeeds the game draws in the game-mode window and this one stays
-    // behind it; when game mode fails this one is the game's window and gets
-    // the real callbacks below.
+    // mode succeeds the game draws in the game-mode window and this one is
+    // hidden; otherwise this one is the game's window and gets the real
+    // callbacks below.
     glutDisplayFunc(displayBlank);
     glutGameModeString("1024x768:24@72");
-    if (gameModeIsSafe()) {
-        glutEnterGameMode();
-        fitGameModeWindow();
-    } else {
-        glutFullScreen();  // the window manager fills the screen with the game's window
-    }
+    takeScreen();
     glutSetCursor(GLUT_CURSOR_NONE);
 
     InitGL();
@@ -82,6 +77,8 @@ int main(int argc, char** argv)
     glutKeyboardFunc(keyboard);
     glutSpecialFunc(specialKeys);
     glutSpecialUpFunc(specialKeysUp);
+    // A window moved under the pointer: the verb cursor goes where the pointer now is.
+    glutPositionFunc(PositionFunc);
     useDetectableKeyRepeat();
 
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);

@@ -40,7 +40,7 @@ std::string str(const Geometry& g)
     return str(Rect{g.x, g.y, g.width, g.height});
 }
 
-enum class Kind { Xvfb, XorgDummy, XorgDummyOpenbox, Openbox, Weston };
+enum class Kind { Xvfb, XorgDummy, XorgDummyOpenbox, Openbox, Weston, Mutter };
 
 struct Desktop {
     const char* name;
@@ -87,6 +87,11 @@ std::unique_ptr<XServer> bringUp(const Desktop& d, std::string* why, bool* missi
         *missing = !x && (access("/usr/bin/weston", X_OK) != 0 || access("/usr/bin/Xwayland", X_OK) != 0);
         return x;
     }
+    case Kind::Mutter: {
+        auto x = XServer::mutterXwayland(why);
+        *missing = !x && (access("/usr/bin/mutter", X_OK) != 0 || access("/usr/bin/Xwayland", X_OK) != 0);
+        return x;
+    }
     }
     return nullptr;
 }
@@ -116,9 +121,10 @@ class WherePlayersAre : public ::testing::TestWithParam<Desktop> {
         const std::string driver = GetParam().driver;
         if (!driver.empty())
             o.env.push_back({"GALLIUM_DRIVER", driver});
+        // zink's picture does not reach Xvfb's screenshots, and mutter shows no X root
+        // and offers no screenshot of its own: frames are read in the game.
+        o.captureFrames = driver == "zink" || GetParam().kind == Kind::Mutter;
         if (driver == "zink") {
-            // zink's picture does not reach Xvfb's screenshots: frames are read in the game.
-            o.captureFrames = true;
             o.env.push_back({"LIBGL_ALWAYS_SOFTWARE", "1"});
             o.env.push_back({"XDG_RUNTIME_DIR", runtime.path()});
         }
@@ -129,7 +135,7 @@ class WherePlayersAre : public ::testing::TestWithParam<Desktop> {
     // part of the screen in game mode, the window on screen otherwise.
     Image view(const Game& game) const
     {
-        if (std::string(GetParam().driver) == "zink")
+        if (std::string(GetParam().driver) == "zink" || GetParam().kind == Kind::Mutter)
             return game.frameShot(kInputTimeout);
         Image shot = game.windowShot();
         if (!gameMode())
@@ -159,6 +165,7 @@ class WherePlayersAre : public ::testing::TestWithParam<Desktop> {
         case Kind::XorgDummyOpenbox:
             return {0, 0, 1024, 768};  // exactly the game's video mode
         case Kind::Weston:
+        case Kind::Mutter:
             return {0, 0, 1280, 1024};  // full screen through the window manager
         default:
             return {0, 0, 1024, 768};  // windowed where game mode is impossible
@@ -200,7 +207,7 @@ TEST_P(WherePlayersAre, StartsDrawsWalksPicksSoundsAndQuitsCleanly)
     // Only game mode and weston's full screen fix the window's place; elsewhere the
     // window sits where the server or its window manager puts it.
     const Rect want = expectedWindow();
-    const bool managed = !gameMode() && desktop.kind != Kind::Weston;
+    const bool managed = !gameMode() && desktop.kind != Kind::Weston && desktop.kind != Kind::Mutter;
     ASSERT_TRUE(windowBecomes(game, want, managed))
         << "window " << str(game.windowGeometry()) << ", wanted " << str(want) << diagnostics(game);
     if (gameMode()) {
@@ -252,8 +259,10 @@ TEST_P(WherePlayersAre, StartsDrawsWalksPicksSoundsAndQuitsCleanly)
     bool started = false;
     for (int tries = 0; tries < 10 && !started; ++tries) {
         game.click(1);
+        // A second click before the first is handled would toggle the sound back off:
+        // a loaded machine gets time to handle each.
         started = waitUntil([&] { return game.alCalls().size() > before; },
-                            desktop.driver == std::string("softpipe") ? 5 : 1);
+                            desktop.driver == std::string("softpipe") ? 5 : 3);
     }
     ASSERT_TRUE(started) << "ten clicks at the sphere's column made no sound call" << diagnostics(game);
     const std::vector<std::string> calls = game.alCalls();
@@ -271,7 +280,7 @@ TEST_P(WherePlayersAre, StartsDrawsWalksPicksSoundsAndQuitsCleanly)
     EXPECT_EQ(0, game.waitExit(kExitTimeout)) << diagnostics(game);
     EXPECT_EQ("", unexpectedStderr(game.err())) << diagnostics(game);
     EXPECT_TRUE(support::readWav(game.wavFile()).headerComplete) << "the sound device was left open";
-    if (desktop.kind == Kind::Weston) {
+    if (desktop.kind == Kind::Weston || desktop.kind == Kind::Mutter) {
         EXPECT_TRUE(x->running()) << "the compositor did not survive the game";
     }
 }
@@ -284,7 +293,8 @@ INSTANTIATE_TEST_SUITE_P(Desktops, WherePlayersAre,
                                            Desktop{"XorgGameModeOn1280x1024", Kind::XorgDummy, 1280, 1024, ""},
                                            Desktop{"XorgGameModeOn1920x1080", Kind::XorgDummy, 1920, 1080, ""},
                                            Desktop{"Openbox1600x1200", Kind::Openbox, 1600, 1200, ""},
-                                           Desktop{"WestonXwayland", Kind::Weston, 1280, 1024, ""}),
+                                           Desktop{"WestonXwayland", Kind::Weston, 1280, 1024, ""},
+                                           Desktop{"MutterXwayland", Kind::Mutter, 1280, 1024, ""}),
                          [](const ::testing::TestParamInfo<Desktop>& info) { return std::string(info.param.name); });
 
 // A strip along each edge of the picture: black there means the picture does not fill
