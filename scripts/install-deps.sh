@@ -7,7 +7,7 @@ set -euo pipefail
 
 play=(
   g++ cmake ninja-build pkg-config libstb-dev
-  freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libopenal-dev libalut-dev libx11-dev libxrandr-dev
+  freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libopenal-dev libalut-dev libx11-dev libxrandr-dev libxcb1-dev
 )
 # CPack's DEB generator runs dpkg-shlibdeps (dpkg-dev) on what `file` calls ELF;
 # package.sh takes the compiler flags from dpkg-buildflags (dpkg-dev too).

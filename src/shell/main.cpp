@@ -1,8 +1,10 @@
-// Program entry: window, game mode, start-up of textures and sound, callbacks, main loop.
+// Program entry: command line, display check, window, game mode, start-up of textures and sound, callbacks, main loop.
 #include <AL/alut.h>
 #include <GL/freeglut.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <iostream>
 
 #include "assets/openal_mac.h"
 #include "input/buttons.h"
@@ -10,8 +12,10 @@
 #include "input/keyboard.h"
 #include "input/noncharacter_keys.h"
 #include "input/pointer.h"
+#include "platform/display.h"
 #include "platform/screen.h"
 #include "platform/x11.h"
+#include "shell/command_line.h"
 #include "shell/frame.h"
 #include "world/window.h"
 
@@ -21,7 +25,33 @@ int main(int argc, char** argv)
     // line arrives as it is written, in order, whichever way it was printed.
     std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
 
+    // Answered before anything opens: no window, no display connection, no sound device.
+    const CommandLine commandLine = readCommandLine(argc, argv);
+    switch (commandLine.action) {
+    case CommandLineAction::kShowUsage:
+        std::cout << usageText() << std::flush;
+        return 0;
+    case CommandLineAction::kShowVersion:
+        std::cout << versionText() << std::flush;
+        return 0;
+    case CommandLineAction::kRefuse:
+        std::cerr << refusalText(commandLine) << std::flush;
+        return 2;
+    case CommandLineAction::kPlay:
+        break;
+    }
+
+    // freeglut opens the same display and would end with its own terse message.
+    const char* displayVariable = std::getenv("DISPLAY");
+    const std::string problem = displayProblem(
+        commandLine.displayGiven ? commandLine.display : std::string(displayVariable ? displayVariable : ""));
+    if (!problem.empty()) {
+        std::cerr << problem << std::flush;
+        return 1;
+    }
+
     glutInit(&argc, argv);
+    closeTrialConnection();
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_ALPHA | GLUT_DEPTH | GLUT_RGBA);
     glutInitWindowSize(kWindowWidth, kWindowHeight);
     audioDeviceOpened(alutInit(&argc, argv));

@@ -1,8 +1,8 @@
 // End-to-end harness: X servers, the game process, input, screenshots and sound measurement.
 #include "harness.h"
-
 #include "harness_wm.h"
 
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -43,22 +43,34 @@ double secondsSince(Clock::time_point start)
 }  // namespace
 
 std::vector<std::string> environmentWith(const std::vector<std::pair<std::string, std::string>>& set,
-                                         const std::vector<std::string>& drop)
+                                         const std::vector<std::string>& unset)
 {
+    const auto removed = [&](const std::string& name) {
+        return std::find(unset.begin(), unset.end(), name) != unset.end();
+    };
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
         const std::string name = entry.substr(0, entry.find('='));
-        bool dropped = false;
-        for (const auto& d : drop)
-            dropped = dropped || d == name;
+        bool overridden = false;
         for (const auto& kv : set)
-            dropped = dropped || kv.first == name;
-        if (!dropped)
+            overridden = overridden || kv.first == name;
+        if (!overridden && !removed(name))
             env.push_back(entry);
     }
-    for (const auto& kv : set)
-        env.push_back(kv.first + "=" + kv.second);
+    // A later entry for a name replaces an earlier one.
+    const size_t inherited = env.size();
+    for (const auto& kv : set) {
+        if (removed(kv.first))
+            continue;
+        const std::string prefix = kv.first + "=";
+        const auto same = std::find_if(env.begin() + inherited, env.end(),
+                                       [&](const std::string& entry) { return entry.rfind(prefix, 0) == 0; });
+        if (same != env.end())
+            *same = prefix + kv.second;
+        else
+            env.push_back(prefix + kv.second);
+    }
     return env;
 }
 
@@ -182,12 +194,15 @@ std::string shell(const std::string& command, int* status)
 
 // --- X servers ---------------------------------------------------------------
 
-std::unique_ptr<XServer> XServer::xvfb(int width, int height)
+std::unique_ptr<XServer> XServer::xvfb(int width, int height, bool resetWhenEmpty)
 {
     std::unique_ptr<XServer> x(new XServer);
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    std::vector<std::string> argv = {"/usr/bin/Xvfb", "-screen", "0", screen, "-nolisten", "tcp"};
+    if (!resetWhenEmpty)
+        argv.push_back("-noreset");
     std::string why;
-    if (!x->start({"/usr/bin/Xvfb", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, 15, &why))
+    if (!x->start(argv, 15, &why))
         throw std::runtime_error("Xvfb did not start: " + why);
     return x;
 }
@@ -466,6 +481,32 @@ std::string XServer::compositorCapture(const std::string& command, int* status) 
     return shell("DISPLAY=" + display_ + " " + waylandClientEnv_ + " " + command, status);
 }
 
+WindowWatch::WindowWatch(const XServer& x)
+{
+    Display* display = XOpenDisplay(x.display().c_str());
+    if (display == nullptr)
+        throw std::runtime_error("cannot watch the windows of " + x.display());
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    // Once the server has answered, it reports every later window to this connection.
+    XSync(display, False);
+    display_ = display;
+}
+
+WindowWatch::~WindowWatch()
+{
+    XCloseDisplay(static_cast<Display*>(display_));
+}
+
+int WindowWatch::created()
+{
+    Display* display = static_cast<Display*>(display_);
+    XSync(display, False);
+    XEvent event;
+    while (XCheckTypedEvent(display, CreateNotify, &event))
+        ++created_;
+    return created_;
+}
+
 // --- Images ------------------------------------------------------------------
 
 double RegionStats::maxStddev() const
@@ -605,7 +646,8 @@ Game::Game(const XServer& x, GameOptions options) : x_(x), sampleRate_(options.s
     std::vector<std::string> argv = {options.program.empty() ? std::string(KELVARINE_BINARY) : options.program};
     argv.insert(argv.end(), options.args.begin(), options.args.end());
     std::string workDir = options.workDir.empty() ? std::string(KELVARINE_ASSET_DIR) : options.workDir;
-    process_ = std::make_unique<Process>(argv, environmentWith(env), workDir, dir_.file("stdout"), dir_.file("stderr"));
+    process_ = std::make_unique<Process>(argv, environmentWith(env, options.unset), workDir, dir_.file("stdout"),
+                                         dir_.file("stderr"));
 }
 
 Game::~Game()

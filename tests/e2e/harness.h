@@ -50,10 +50,10 @@ class TempDir {
     std::string path_;
 };
 
-// The current environment without the names in `drop`, with NAME=VALUE entries from
-// `set` in place of any it had.
+// The current environment without the names in `unset`, with NAME=VALUE entries from
+// `set` in place of any it had (the last entry for a name wins).
 std::vector<std::string> environmentWith(const std::vector<std::pair<std::string, std::string>>& set,
-                                         const std::vector<std::string>& drop = {});
+                                         const std::vector<std::string>& unset = {});
 
 // A child process started by fork/exec, with stdout and stderr in files. Only this
 // process is ever signalled, by its own PID.
@@ -93,7 +93,9 @@ std::string quote(const std::string& s);
 class XServer {
   public:
     // Xvfb with one screen of the given size; the server picks a free display itself.
-    static std::unique_ptr<XServer> xvfb(int width = 1024, int height = 768);
+    // With `resetWhenEmpty` it resets whenever its last client leaves, as Xvfb does
+    // by default (xvfb-run's server, say); otherwise it never resets.
+    static std::unique_ptr<XServer> xvfb(int width = 1024, int height = 768, bool resetWhenEmpty = false);
     // Xorg with the dummy video driver: the only server here on which GLUT game mode can
     // change the video mode. Its desktop is width x height; the game's 1024x768 72 Hz mode
     // is always on offer. Returns null and sets `why` if it cannot start.
@@ -179,6 +181,22 @@ class XServer {
     std::string waylandClientEnv_;  // NAME=VALUE words a Wayland client of the compositor needs
 };
 
+// Sees every top-level window made on a display from its construction on, by any
+// client: it asks the X server for the root window's structure events.
+class WindowWatch {
+  public:
+    explicit WindowWatch(const XServer& x);
+    ~WindowWatch();
+    WindowWatch(const WindowWatch&) = delete;
+    WindowWatch& operator=(const WindowWatch&) = delete;
+    // Top-level windows created since construction, including those destroyed again.
+    int created();
+
+  private:
+    void* display_ = nullptr;  // the watcher's own Xlib connection
+    int created_ = 0;
+};
+
 struct Rgb {
     int r = 0, g = 0, b = 0;
 };
@@ -261,6 +279,8 @@ struct GameOptions {
     std::string preload;
     // NAME=VALUE pairs applied last, overriding everything above.
     std::vector<std::pair<std::string, std::string>> env;
+    // Names removed from the game's environment after all the above (e.g. "DISPLAY").
+    std::vector<std::string> unset;
 };
 
 // The game binary running on an X server, with its own temporary folder for shader

@@ -2,8 +2,11 @@
 // holds and where, and the game started from the package unpacked somewhere else than /.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -96,20 +99,93 @@ TEST(Package, DependsOnTheLibrariesTheGameLinksAndNothingElse)
 
 // The same sources packaged in a folder far from the first give the same files, byte
 // for byte: no build path and nothing else about the build folder gets into them
-// (a path in the debugging data would still change the game's build id).
+// (a path in the debugging data would still change the game's build id). The folder
+// is given relative to the caller's working directory, and that is where it is made,
+// not in the source tree.
 TEST(Package, AnotherBuildFolderGivesTheSameFiles)
 {
     e2e::TempDir elsewhere;
+    const std::string folder = "kelvarine-package-elsewhere";
+    const std::string inSources = std::string(KELVARINE_SOURCE_DIR) + "/" + folder;
+    ASSERT_FALSE(std::filesystem::exists(inSources)) << inSources << " is left from an earlier run";
     int status = -1;
     const std::string log =
-        run("bash '" KELVARINE_SOURCE_DIR "/scripts/package.sh' '" + elsewhere.path() + "/build'", &status);
+        run("cd '" + elsewhere.path() + "' && bash '" KELVARINE_SOURCE_DIR "/scripts/package.sh' '" + folder + "'",
+            &status);
+    const bool madeInSources = std::filesystem::exists(inSources);
+    if (madeInSources)
+        std::filesystem::remove_all(inSources);
+    EXPECT_FALSE(madeInSources) << "package.sh built in " << inSources;
     ASSERT_EQ(0, status) << log;
-    const std::string other = elsewhere.path() + "/build/" + kDeb.substr(kDeb.rfind('/') + 1);
+    const std::string other = elsewhere.path() + "/" + folder + "/" + kDeb.substr(kDeb.rfind('/') + 1);
     const std::string first = run("dpkg-deb -I '" + kDeb + "' md5sums", &status);
     ASSERT_EQ(0, status) << first;
     const std::string second = run("dpkg-deb -I '" + other + "' md5sums", &status);
     ASSERT_EQ(0, status) << second;
     EXPECT_EQ(first, second);
+}
+
+// A source tree whose CMakeLists.txt has a version the changelog and the AppStream
+// metadata do not have yet: CPack stops before it installs or packages anything, and
+// says which files are behind. Only the folders the configuration reads are copied.
+TEST(Package, VersionNotInEveryPlaceStopsThePackageBuild)
+{
+    e2e::TempDir tree;
+    int status = -1;
+    std::string log =
+        run("cp -r '" KELVARINE_SOURCE_DIR "'/CMakeLists.txt '" KELVARINE_SOURCE_DIR "'/src '" KELVARINE_SOURCE_DIR
+            "'/tools '" KELVARINE_SOURCE_DIR "'/packaging '" KELVARINE_SOURCE_DIR "'/scripts '" +
+                tree.path() + "' && sed -i 's/^project(kelvarine VERSION [0-9.]*/project(kelvarine VERSION 9.8.7/' '" +
+                tree.path() + "/CMakeLists.txt' && grep -q 'VERSION 9.8.7' '" + tree.path() + "/CMakeLists.txt'",
+            &status);
+    ASSERT_EQ(0, status) << log;
+    log = run("cmake -S '" + tree.path() + "' -B '" + tree.path() +
+                  "/build' -G Ninja -DCMAKE_INSTALL_PREFIX=/usr -DKELVARINE_TESTS=OFF",
+              &status);
+    ASSERT_EQ(0, status) << log;
+    log = run("cd '" + tree.path() + "/build' && cpack -G DEB", &status);
+    EXPECT_NE(0, status) << log;
+    for (const std::string& behind :
+         {"/packaging/changelog: " + field("Version") + " (add an entry for 9.8.7 at the top)",
+          "/packaging/kelvarine.metainfo.xml: " + field("Version") + " (add <release version=\"9.8.7\""})
+        EXPECT_NE(std::string::npos, log.find(behind)) << behind << " not in:\n" << log;
+    EXPECT_NE(std::string::npos, log.find("The version is 9.8.7 in CMakeLists.txt, but")) << log;
+    EXPECT_FALSE(std::filesystem::exists(tree.path() + "/build/kelvarine")) << "the game was built first";
+}
+
+// The version check alone, on a changelog and metadata of a few lines: each file that
+// is behind is named, and agreeing files pass.
+TEST(Package, VersionCheckNamesOnlyTheFilesBehind)
+{
+    e2e::TempDir dir;
+    const std::string changelog = dir.file("changelog"), metainfo = dir.file("metainfo.xml");
+    struct Case {
+        const char* changelogTop;
+        const char* release;
+        bool changelogBehind, metainfoBehind;
+    } const cases[] = {
+        {"kelvarine (2.0.0) unstable; urgency=medium", "<release version=\"2.0.0\" date=\"2027-01-01\"/>", false,
+         false},
+        {"kelvarine (1.0.0) unstable; urgency=medium", "<release version=\"2.0.0\" date=\"2027-01-01\"/>", true, false},
+        {"kelvarine (2.0.0) unstable; urgency=medium", "<release version=\"1.0.0\" date=\"2026-12-12\"/>", false, true},
+        {"Kelvarine 2.0.0", "<release date=\"2027-01-01\"/>", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.changelogTop) + " / " + c.release);
+        std::ofstream(changelog) << c.changelogTop << "\n\n  * Something new.\n";
+        // The newest release comes first; an older one below must not count.
+        std::ofstream(metainfo)
+            << "<component>\n  <releases>\n    " << c.release
+            << "\n    <release version=\"2.0.0\" date=\"2026-01-01\"/>\n  </releases>\n</component>\n";
+        int status = -1;
+        const std::string log =
+            run("cmake -DKELVARINE_VERSION=2.0.0 -DKELVARINE_CHANGELOG='" + changelog + "' -DKELVARINE_METAINFO='" +
+                    metainfo + "' -P '" KELVARINE_SOURCE_DIR "/packaging/check-versions.cmake'",
+                &status);
+        EXPECT_EQ(c.changelogBehind || c.metainfoBehind, status != 0) << log;
+        EXPECT_EQ(c.changelogBehind, log.find(changelog + ":") != std::string::npos) << log;
+        EXPECT_EQ(c.metainfoBehind, log.find(metainfo + ":") != std::string::npos) << log;
+    }
 }
 
 // The package unpacked with dpkg-deb into a temporary root.
@@ -269,6 +345,57 @@ TEST_F(Unpacked, LauncherStartsTheGameFromAnUnrelatedFolder)
 
     game.key("Escape");
     EXPECT_EQ(0, game.waitExit(5)) << diagnostics();
+}
+
+// A player's own link to the command, as ~/bin/kelvarine: the launcher follows it to
+// the installed tree and starts the game there, with its images and sounds.
+TEST_F(Unpacked, LauncherStartsTheGameThroughASymlink)
+{
+    std::unique_ptr<e2e::XServer> x = e2e::XServer::xvfb();
+    e2e::TempDir bin;
+    ASSERT_EQ(0, symlink(path("/usr/games/kelvarine").c_str(), bin.file("kelvarine").c_str()));
+    GameOptions options;
+    options.program = bin.file("kelvarine");
+    options.workDir = bin.path();
+    options.soundDriver = "null";
+    Game game(*x, options);
+    const auto diagnostics = [&] { return "\n--- stdout ---\n" + game.out() + "--- stderr ---\n" + game.err(); };
+
+    ASSERT_TRUE(game.waitForOutput("init - no errors after alGenSources\n", 20)) << diagnostics();
+    const std::string out = game.out();
+    EXPECT_EQ(e2e::kStartupLines, out.substr(0, std::string(e2e::kStartupLines).size())) << diagnostics();
+    ASSERT_TRUE(game.waitForWindow("Kelvarine", 20)) << diagnostics();
+    game.key("Escape");
+    EXPECT_EQ(0, game.waitExit(5)) << diagnostics();
+}
+
+// With a part of the installed tree gone, the launcher (reached through a link) says
+// which, by its real path without any "..", and exits with status 1.
+TEST_F(Unpacked, LauncherNamesAMissingPartByItsPlainPath)
+{
+    const std::string real = std::filesystem::canonical(root.path()).string();
+    struct Case {
+        const char* removed;
+        std::string message;
+    } const cases[] = {
+        {"/usr/libexec/kelvarine/kelvarine",
+         "kelvarine: the game is missing: " + real +
+             "/usr/libexec/kelvarine/kelvarine is not an executable file; reinstall Kelvarine\n"},
+        {"/usr/share/games/kelvarine", "kelvarine: the folder of images and sounds is missing: " + real +
+                                           "/usr/share/games/kelvarine; reinstall Kelvarine\n"},
+    };
+    e2e::TempDir bin;
+    ASSERT_EQ(0, symlink(path("/usr/games/kelvarine").c_str(), bin.file("kelvarine").c_str()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.removed);
+        e2e::TempDir aside;
+        std::filesystem::rename(path(c.removed), aside.file("moved"));
+        int status = -1;
+        const std::string out = run("cd '" + bin.path() + "' && ./kelvarine --version", &status);
+        std::filesystem::rename(aside.file("moved"), path(c.removed));
+        EXPECT_EQ(1, status) << out;
+        EXPECT_EQ(c.message, out);
+    }
 }
 
 }  // namespace
