@@ -1,10 +1,12 @@
-// Frame loop and the OpenGL state the whole run relies on.
+// Frame loop, the OpenGL state the whole run relies on, and the sound device's timer.
 #include "shell/frame.h"
 
 #include <GL/glu.h>
 #include <GL/glut.h>
 
 #include "assets/LoadGLTextures.h"
+#include "assets/device_watch.h"
+#include "assets/sound_device.h"
 #include "render/cursor.h"
 #include "render/scene.h"
 #include "world/pointer.h"
@@ -85,4 +87,10 @@ void displayBlank()
 {
     glClear(GL_COLOR_BUFFER_BIT);
     glutSwapBuffers();
+}
+
+void watchSoundDevice(int)
+{
+    keepSoundDevice();
+    glutTimerFunc(kDeviceWatchPeriodMs, watchSoundDevice, 0);
 }

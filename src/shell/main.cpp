@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "assets/device_watch.h"
 #include "assets/openal_mac.h"
 #include "input/buttons.h"
 #include "input/keyboard.h"
@@ -53,6 +54,8 @@ int main(int argc, char** argv)
     glutSpecialFunc(specialKeys);
     glutSpecialUpFunc(specialKeysUp);
     useDetectableKeyRepeat();
+    // Sound that a sound server's restart took away comes back without a key.
+    glutTimerFunc(kDeviceWatchPeriodMs, watchSoundDevice, 0);
 
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glutMainLoop();
