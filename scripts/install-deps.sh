@@ -19,6 +19,7 @@ test=(
   clang libclang-rt-14-dev valgrind
   lintian desktop-file-utils appstream man-db clang-format
   mesa-vulkan-drivers weston xwayland openbox wmctrl mesa-utils libxxf86vm-dev
+  pipewire wireplumber pipewire-pulse pulseaudio pulseaudio-utils dbus-daemon
 )
 
 case "${1:-}" in
