@@ -1,0 +1,218 @@
+// End-to-end runs through the sound servers players have (PipeWire with pipewire-pulse, PulseAudio): what reaches
+// the sink's monitor, and the sound coming back after the server restarts during play.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "harness.h"
+
+using namespace e2e;
+
+namespace {
+
+constexpr double kStartTimeout = 60;
+constexpr double kInputTimeout = 30;
+constexpr double kExitTimeout = 10;
+// Both sounds reach the monitor at a few hundredths RMS; a null sink's silence is exactly 0.
+constexpr double kAudible = 0.005;
+constexpr double kSilent = 0.001;
+
+struct Server {
+    const char* name;
+    SoundServer::Kind kind;
+};
+
+std::ostream& operator<<(std::ostream& os, const Server& s)
+{
+    return os << s.name;
+}
+
+// Frames shown so far, from the preloaded swap watcher's log.
+unsigned long long framesShown(const std::string& log)
+{
+    unsigned long long swaps = 0;
+    std::istringstream(readFile(log)) >> swaps;
+    return swaps;
+}
+
+// Standard error without the lines OpenAL Soft itself prints while the server is away:
+// the loss, and each attempt that found no server. Whatever else is left (a device not
+// closed at exit, say) is a fault.
+std::string withoutOutageLines(const std::string& err)
+{
+    std::istringstream in(err);
+    std::string line, kept;
+    while (std::getline(in, line)) {
+        const bool outage =
+            line.rfind("AL lib: (EE) ", 0) == 0 && (line.find("Received context failure!") != std::string::npos ||
+                                                    line.find("Received stream failure!") != std::string::npos ||
+                                                    line.find("Context did not connect") != std::string::npos);
+        if (!outage)
+            kept += line + "\n";
+    }
+    return kept;
+}
+
+class ThroughASoundServer : public ::testing::TestWithParam<Server> {
+  protected:
+    void SetUp() override
+    {
+        std::string why;
+        bool missing = false;
+        server = SoundServer::start(GetParam().kind, &why, &missing);
+        if (!server && missing)
+            GTEST_SKIP() << GetParam().name << " cannot be brought up here: " << why;
+        ASSERT_TRUE(server) << GetParam().name << " did not come up: " << why;
+        x = XServer::xvfb();
+        // A held key is one press and one release, so a held Up is exactly one step.
+        ASSERT_EQ(0, x->run("xset r off"));
+    }
+
+    // The game on the server's default sink, through OpenAL Soft's PulseAudio back end,
+    // which is what both servers offer their clients.
+    std::unique_ptr<Game> startGame()
+    {
+        GameOptions o;
+        o.soundDriver = "pulse";
+        o.logAlCalls = true;
+        o.preload = KELVARINE_SWAP_COUNTER;
+        o.env = server->clientEnv();
+        o.env.push_back({"KELVARINE_SWAP_LOG", dir.file("swaps")});
+        auto game = std::make_unique<Game>(*x, o);
+        EXPECT_TRUE(game->waitForWindow("Kelvarine", kStartTimeout)) << diagnostics(*game);
+        EXPECT_TRUE(game->waitForOutput(kStartupLines, kStartTimeout)) << diagnostics(*game);
+        EXPECT_EQ(kStartupLines, game->out().substr(0, sizeof kStartupLines - 1)) << diagnostics(*game);
+        return game;
+    }
+
+    // Tab three times from LOOK gives DO; then a left click on the sphere, seen from
+    // `distance` in front of it, starts its hum. The sphere bobs a quarter unit, so a
+    // click at the middle of its bounce may land on the wall behind it (nothing happens)
+    // and is tried again.
+    void startHum(Game& game, double distance)
+    {
+        size_t mark = game.out().size();
+        for (int i = 0; i < 3; ++i)
+            game.key("Tab");
+        ASSERT_TRUE(
+            waitUntil([&] { return game.out().find("Cursor_type: 0\n", mark) != std::string::npos; }, kInputTimeout))
+            << diagnostics(game);
+        EXPECT_EQ("Cursor_type: 2\nCursor_type: 3\nCursor_type: 0\n", game.out().substr(mark)) << diagnostics(game);
+        const double f = 1.0 / std::tan(22.5 * M_PI / 180.0);
+        game.mouseMove(512, int(std::lround(384 * (1 - f * 0.125 / distance))));
+        const size_t before = game.alCalls().size();
+        bool started = false;
+        for (int tries = 0; tries < 10 && !started; ++tries) {
+            game.click(1);
+            started = waitUntil([&] { return game.alCalls().size() > before; }, 1);
+        }
+        ASSERT_TRUE(started) << "ten clicks at the sphere's column made no sound call" << diagnostics(game);
+        ASSERT_EQ("play ", game.alCalls().back().substr(0, 5)) << diagnostics(game);
+    }
+
+    // The level over `length` seconds, starting `after` seconds after `from` in the
+    // recording, once that much has been recorded.
+    static double levelAfter(const MonitorRecording& rec, double from, double after, double length)
+    {
+        if (!rec.waitFor(from + after + length, kInputTimeout))
+            ADD_FAILURE() << "the monitor's recording stopped at " << rec.recordedSeconds() << " s";
+        return rec.rms(from + after, length);
+    }
+
+    std::unique_ptr<SoundServer> server;
+    std::unique_ptr<XServer> x;
+    TempDir dir;
+};
+
+TEST_P(ThroughASoundServer, FootstepsAndHumReachTheSinksMonitor)
+{
+    MonitorRecording rec(*server, dir.file("monitor.wav"));
+    auto game = startGame();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(rec.waitFor(0.5, kInputTimeout)) << server->logs();
+    const double quiet = rec.recordedSeconds();
+    EXPECT_LT(levelAfter(rec, quiet, 0, 0.5), kSilent) << "the monitor is not silent before any sound";
+
+    // Up held: one step's lines, and the footsteps until the key is let go.
+    size_t mark = game->out().size();
+    const double pressed = rec.recordedSeconds();
+    game->keyDown("Up");
+    ASSERT_TRUE(game->waitForOutput(kFirstStep, kInputTimeout)) << diagnostics(*game);
+    const double walking = levelAfter(rec, pressed, 0.5, 0.8);
+    game->keyUp("Up");
+    const double released = rec.recordedSeconds();
+    EXPECT_GT(walking, kAudible) << "the footsteps did not reach the monitor";
+    EXPECT_LT(levelAfter(rec, released, 0.5, 0.5), kSilent) << "the footsteps went on after the key was let go";
+    EXPECT_EQ(kFirstStep, game->out().substr(mark)) << diagnostics(*game);
+
+    // DO on the sphere: its hum.
+    startHum(*game, 2.95 - 0.5);
+    const double clicked = rec.recordedSeconds();
+    EXPECT_GT(levelAfter(rec, clicked, 0.5, 0.8), kAudible) << "the hum did not reach the monitor";
+
+    game->key("Escape");
+    EXPECT_EQ(0, game->waitExit(kExitTimeout)) << diagnostics(*game);
+    EXPECT_EQ("", unexpectedStderr(game->err())) << diagnostics(*game);
+}
+
+TEST_P(ThroughASoundServer, HumComesBackAfterTheServerRestarts)
+{
+    auto game = startGame();
+    ASSERT_FALSE(HasFailure());
+    {
+        MonitorRecording rec(*server, dir.file("before.wav"));
+        ASSERT_TRUE(rec.waitFor(0.2, kInputTimeout)) << server->logs();
+        startHum(*game, 3.0 - 0.5);
+        ASSERT_FALSE(HasFailure());
+        const double clicked = rec.recordedSeconds();
+        ASSERT_GT(levelAfter(rec, clicked, 0.5, 0.5), kAudible) << "the hum did not reach the monitor";
+    }
+    const std::string transcript = game->out();
+
+    // The server goes away while the hum plays. The game keeps drawing all the while,
+    // and notices the loss and tries for a new device some times before it is back.
+    const unsigned long long framesBefore = framesShown(dir.file("swaps"));
+    server->stop();
+    const auto away = std::chrono::steady_clock::now();
+    const bool drawing = waitUntil(
+        [&] {
+            return framesShown(dir.file("swaps")) >= framesBefore + 20 &&
+                   std::chrono::steady_clock::now() - away > std::chrono::milliseconds(1500);
+        },
+        kInputTimeout);
+    const unsigned long long framesAway = framesShown(dir.file("swaps")) - framesBefore;
+    ASSERT_TRUE(drawing) << "only " << framesAway << " frames while the server was away" << diagnostics(*game);
+    ASSERT_TRUE(game->running()) << diagnostics(*game);
+
+    std::string why;
+    ASSERT_TRUE(server->restart(&why)) << why;
+    MonitorRecording rec(*server, dir.file("after.wav"));
+    // No key: the hum comes back on its own.
+    double level = 0;
+    const bool back = waitUntil(
+        [&] {
+            const double now = rec.recordedSeconds();
+            if (now < 0.5)
+                return false;
+            level = rec.rms(now - 0.5, 0.5);
+            return level > kAudible;
+        },
+        kInputTimeout);
+    EXPECT_TRUE(back) << "the hum did not come back; last level " << level << diagnostics(*game) << server->logs();
+    EXPECT_EQ(transcript, game->out()) << "the restart changed the console";
+
+    game->key("Escape");
+    EXPECT_EQ(0, game->waitExit(kExitTimeout)) << diagnostics(*game);
+    EXPECT_EQ("", unexpectedStderr(withoutOutageLines(game->err()))) << diagnostics(*game);
+}
+
+INSTANTIATE_TEST_SUITE_P(SoundServers, ThroughASoundServer,
+                         ::testing::Values(Server{"PipeWire", SoundServer::Kind::PipeWire},
+                                           Server{"PulseAudio", SoundServer::Kind::PulseAudio}),
+                         [](const ::testing::TestParamInfo<Server>& info) { return std::string(info.param.name); });
+
+}  // namespace
