@@ -17,9 +17,10 @@ namespace {
 constexpr double kStartTimeout = 60;
 constexpr double kInputTimeout = 30;
 constexpr double kExitTimeout = 10;
-// Both sounds reach the monitor at a few hundredths RMS; a null sink's silence is exactly 0.
-constexpr double kAudible = 0.005;
-constexpr double kSilent = 0.001;
+// At the monitor the footsteps measure about 0.007 RMS over a second (a step every half
+// second, to the listener's left), the hum 0.025 to 0.035; a null sink's silence is 0.
+constexpr double kAudible = 0.002;
+constexpr double kSilent = 0.0005;
 
 struct Server {
     const char* name;
@@ -137,22 +138,24 @@ TEST_P(ThroughASoundServer, FootstepsAndHumReachTheSinksMonitor)
     const double quiet = rec.recordedSeconds();
     EXPECT_LT(levelAfter(rec, quiet, 0, 0.5), kSilent) << "the monitor is not silent before any sound";
 
-    // Up held: one step's lines, and the footsteps until the key is let go.
-    size_t mark = game->out().size();
-    const double pressed = rec.recordedSeconds();
+    // Up held: one step's lines, and the footsteps until the key is let go. Each level
+    // is measured from the moment the game has taken the key (its lines, its sound call).
+    const size_t mark = game->out().size();
     game->keyDown("Up");
     ASSERT_TRUE(game->waitForOutput(kFirstStep, kInputTimeout)) << diagnostics(*game);
-    const double walking = levelAfter(rec, pressed, 0.5, 0.8);
+    const double pressed = rec.recordedSeconds();
+    const double walking = levelAfter(rec, pressed, 0.3, 1.0);
     game->keyUp("Up");
+    ASSERT_TRUE(waitUntil([&] { return game->alCalls().size() >= 2; }, kInputTimeout)) << diagnostics(*game);
     const double released = rec.recordedSeconds();
     EXPECT_GT(walking, kAudible) << "the footsteps did not reach the monitor";
-    EXPECT_LT(levelAfter(rec, released, 0.5, 0.5), kSilent) << "the footsteps went on after the key was let go";
+    EXPECT_LT(levelAfter(rec, released, 0.4, 0.5), kSilent) << "the footsteps went on after the key was let go";
     EXPECT_EQ(kFirstStep, game->out().substr(mark)) << diagnostics(*game);
 
     // DO on the sphere: its hum.
     startHum(*game, 2.95 - 0.5);
     const double clicked = rec.recordedSeconds();
-    EXPECT_GT(levelAfter(rec, clicked, 0.5, 0.8), kAudible) << "the hum did not reach the monitor";
+    EXPECT_GT(levelAfter(rec, clicked, 0.3, 0.8), kAudible) << "the hum did not reach the monitor";
 
     game->key("Escape");
     EXPECT_EQ(0, game->waitExit(kExitTimeout)) << diagnostics(*game);
@@ -169,7 +172,7 @@ TEST_P(ThroughASoundServer, HumComesBackAfterTheServerRestarts)
         startHum(*game, 3.0 - 0.5);
         ASSERT_FALSE(HasFailure());
         const double clicked = rec.recordedSeconds();
-        ASSERT_GT(levelAfter(rec, clicked, 0.5, 0.5), kAudible) << "the hum did not reach the monitor";
+        ASSERT_GT(levelAfter(rec, clicked, 0.3, 0.5), kAudible) << "the hum did not reach the monitor";
     }
     const std::string transcript = game->out();
 
