@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -32,12 +33,18 @@ std::ostream& operator<<(std::ostream& os, const Server& s)
     return os << s.name;
 }
 
-// Frames shown so far, from the preloaded swap watcher's log.
-unsigned long long framesShown(const std::string& log)
+// Frames shown so far and when the count was last written (seconds, monotonic), from the
+// preloaded swap watcher's log.
+struct Frames {
+    unsigned long long shown = 0;
+    double seconds = 0;
+};
+
+Frames framesShown(const std::string& log)
 {
-    unsigned long long swaps = 0;
-    std::istringstream(readFile(log)) >> swaps;
-    return swaps;
+    Frames f;
+    std::istringstream(readFile(log)) >> f.shown >> f.seconds;
+    return f;
 }
 
 // Standard error without the lines OpenAL Soft itself prints while the server is away:
@@ -166,11 +173,13 @@ TEST_P(ThroughASoundServer, HumComesBackAfterTheServerRestarts)
 {
     auto game = startGame();
     ASSERT_FALSE(HasFailure());
+    Frames playing;
     {
         MonitorRecording rec(*server, dir.file("before.wav"));
         ASSERT_TRUE(rec.waitFor(0.2, kInputTimeout)) << server->logs();
         startHum(*game, 3.0 - 0.5);
         ASSERT_FALSE(HasFailure());
+        playing = framesShown(dir.file("swaps"));
         const double clicked = rec.recordedSeconds();
         ASSERT_GT(levelAfter(rec, clicked, 0.3, 0.5), kAudible) << "the hum did not reach the monitor";
     }
@@ -178,17 +187,25 @@ TEST_P(ThroughASoundServer, HumComesBackAfterTheServerRestarts)
 
     // The server goes away while the hum plays. The game keeps drawing all the while,
     // and notices the loss and tries for a new device some times before it is back.
-    const unsigned long long framesBefore = framesShown(dir.file("swaps"));
+    const Frames before = framesShown(dir.file("swaps"));
     server->stop();
     const auto away = std::chrono::steady_clock::now();
+    Frames during;
     const bool drawing = waitUntil(
         [&] {
-            return framesShown(dir.file("swaps")) >= framesBefore + 20 &&
+            during = framesShown(dir.file("swaps"));
+            return during.shown >= before.shown + 20 &&
                    std::chrono::steady_clock::now() - away > std::chrono::milliseconds(1500);
         },
         kInputTimeout);
-    const unsigned long long framesAway = framesShown(dir.file("swaps")) - framesBefore;
-    ASSERT_TRUE(drawing) << "only " << framesAway << " frames while the server was away" << diagnostics(*game);
+    ASSERT_TRUE(drawing) << "only " << during.shown - before.shown << " frames while the server was away"
+                         << diagnostics(*game);
+    // The figures are printed, not judged: the rate depends on the machine and its load.
+    auto rate = [](const Frames& from, const Frames& to) {
+        return (to.shown - from.shown) / (to.seconds - from.seconds);
+    };
+    std::printf("%s: %.0f frames per second while the hum played, %.0f while the server was away (%.1f s)\n",
+                GetParam().name, rate(playing, before), rate(before, during), during.seconds - before.seconds);
     ASSERT_TRUE(game->running()) << diagnostics(*game);
 
     std::string why;
