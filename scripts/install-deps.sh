@@ -7,7 +7,7 @@ set -euo pipefail
 
 play=(
   g++ cmake ninja-build pkg-config libstb-dev
-  freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libopenal-dev libalut-dev libx11-dev
+  freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libopenal-dev libalut-dev libx11-dev libxrandr-dev
 )
 # CPack's DEB generator runs dpkg-shlibdeps (dpkg-dev) on what `file` calls ELF;
 # package.sh takes the compiler flags from dpkg-buildflags (dpkg-dev too).
@@ -18,7 +18,8 @@ test=(
   xserver-xorg-core xserver-xorg-video-dummy
   clang libclang-rt-14-dev valgrind
   lintian desktop-file-utils appstream man-db clang-format
-  mesa-vulkan-drivers weston xwayland openbox wmctrl mesa-utils libxxf86vm-dev
+  mesa-vulkan-drivers weston xwayland openbox wmctrl mesa-utils libxxf86vm-dev mutter dbus
+  kwin-wayland python3-dbus
   pipewire wireplumber pipewire-pulse pulseaudio pulseaudio-utils dbus-daemon
 )
 

@@ -79,3 +79,11 @@ void specialKeysUp(int key, int, int)
         break;
     }
 }
+
+void walkingKeysLost()
+{
+    if (footstepsAfterKeysLost(isDirectionalKeyDown) == SoundChange::Stop) {
+        alSourceStop(source[0]);
+        isDirectionalKeyDown = 0;
+    }
+}

@@ -7,3 +7,8 @@ void PassiveMouseFunc(int x, int y);
 void MovingMouseFunc(int x, int y);
 // GLUT entry: tracks whether the pointer is inside and logs each change.
 void EntryFunc(int state);
+// The window became w x h pixels (from reshape): the square follows the pointer at
+// the new scale and, when the size changed, goes to where the pointer now is.
+void windowReshaped(int w, int h);
+// GLUT position callback: the window moved, so the square goes to where the pointer now is.
+void PositionFunc(int x, int y);

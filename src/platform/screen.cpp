@@ -7,9 +7,28 @@
 #include "platform/x11.h"
 #include "world/window.h"
 
-bool gameModeIsSafe()
+ScreenTakeover screenTakeover(bool xwayland, const std::string& windowManager)
 {
-    return windowManagerName(glXGetCurrentDisplay()) != "Weston WM";
+    if (xwayland || windowManager == "Weston WM") {
+        return ScreenTakeover::kWindowManagerFullScreen;
+    }
+    return ScreenTakeover::kGameMode;
+}
+
+void takeScreen()
+{
+    Display* display = glXGetCurrentDisplay();
+    if (screenTakeover(isXwayland(display), windowManagerName(display)) == ScreenTakeover::kWindowManagerFullScreen) {
+        glutFullScreen();
+        return;
+    }
+    const int gameModeWindow = glutEnterGameMode();
+    if (inGameMode()) {
+        glutSetWindow(window);
+        glutHideWindow();
+        glutSetWindow(gameModeWindow);
+        fitGameModeWindow();
+    }
 }
 
 bool inGameMode()

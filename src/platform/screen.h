@@ -2,10 +2,25 @@
 // window that covers exactly the video mode the monitor shows, and F1.
 #pragma once
 
-// Whether GLUT game mode may be asked for on this display. Not under weston's
-// Xwayland window manager, which aborts (taking the player's whole desktop
-// with it) on the full-screen request freeglut makes for its game-mode window.
-bool gameModeIsSafe();
+#include <string>
+
+// How the game takes the whole screen.
+enum class ScreenTakeover {
+    kGameMode,                // GLUT game mode: the X server switches the video mode
+    kWindowManagerFullScreen  // the game's own window, made full screen by the window manager
+};
+
+// Game mode only where the X server really switches the video mode for it. Not
+// on Xwayland: there the switch is only emulated and each compositor shows the
+// game-mode window its own way (in a corner, stretched, under the game's other
+// window), and weston's window manager aborts on the full-screen request freeglut
+// makes for it. There the window manager's full screen gives the output's own size.
+ScreenTakeover screenTakeover(bool xwayland, const std::string& windowManager);
+
+// Right after the game's window is made: takes the whole screen the way
+// screenTakeover says. When game mode succeeds, the game's first window is hidden,
+// so it never shows behind or around the game-mode window nor takes its input.
+void takeScreen();
 
 // Whether the game draws in GLUT's game-mode window.
 bool inGameMode();

@@ -38,8 +38,9 @@ int retrieveObjectID(int x, int y)
     glRenderMode(GL_SELECT);
     glLoadIdentity();
     gluPickMatrix(static_cast<double>(x), static_cast<double>(viewportCoords[3] - y), 2, 2, viewportCoords);
-    // Picking keeps the start-up aspect and looks further than the display does.
-    gluPerspective(45.0, static_cast<float>(kWindowWidth) / static_cast<float>(kWindowHeight), 0.1f, 150.0);
+    // The picture's own shape, so the click picks what is drawn under the pointer in a
+    // window of any size; picking looks further than the display does.
+    gluPerspective(45.0, viewAspect(viewportCoords[2], viewportCoords[3]), 0.1f, 150.0);
     glMatrixMode(GL_MODELVIEW);
     // Selection needs no shading, and lit geometry in selection mode hangs or
     // crashes some Mesa drivers (softpipe, zink): the pass runs unlit and the

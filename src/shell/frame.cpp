@@ -7,8 +7,12 @@
 #include "assets/LoadGLTextures.h"
 #include "assets/device_watch.h"
 #include "assets/sound_device.h"
+#include "input/desktop.h"
+#include "input/pointer.h"
+#include "platform/x11.h"
 #include "render/cursor.h"
 #include "render/scene.h"
+#include "world/desktop.h"
 #include "world/pointer.h"
 #include "world/window.h"
 
@@ -54,13 +58,22 @@ void reshape(int w, int h)
     glViewport(0, 0, w, h);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(45.0, static_cast<float>(w) / static_cast<float>(h), 0.1, 100.0);
+    gluPerspective(45.0, viewAspect(w, h), 0.1, 100.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+    windowReshaped(w, h);
 }
 
 void Idle()
 {
+    checkKeyboardFocus();
+    // GLUT draws no frame for a hidden or covered window; asking for one
+    // anyway would only spin this loop. GLUT runs its timers only between
+    // two sleeps, so the sound device's watch bounds each one.
+    if (gameMaySleep(windowView)) {
+        sleepUntilXEvent(kDeviceWatchPeriodMs);
+        return;
+    }
     glutPostRedisplay();
 }
 

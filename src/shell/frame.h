@@ -6,7 +6,9 @@
 void InitGL();
 // GLUT reshape callback: viewport and projection for a w x h window (h 0 taken as 1).
 void reshape(int w, int h);
-// GLUT idle callback: asks for the next frame.
+// GLUT idle callback: lets a keyboard gone elsewhere release a held walking
+// key, then asks for the next frame, or sleeps until the next X event while no
+// frame can be seen.
 void Idle();
 // GLUT display callback: scene, verb cursor, swap.
 void display();

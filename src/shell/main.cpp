@@ -1,12 +1,13 @@
 // Program entry: window, game mode, start-up of textures and sound, callbacks, main loop.
 #include <AL/alut.h>
-#include <GL/glut.h>
+#include <GL/freeglut.h>
 
 #include <cstdio>
 
 #include "assets/device_watch.h"
 #include "assets/openal_mac.h"
 #include "input/buttons.h"
+#include "input/desktop.h"
 #include "input/keyboard.h"
 #include "input/noncharacter_keys.h"
 #include "input/pointer.h"
@@ -27,17 +28,12 @@ int main(int argc, char** argv)
     audioDeviceOpened(alutInit(&argc, argv));
     window = glutCreateWindow("Kelvarine");
     // freeglut refuses to run a window without a display callback. When game
-    // mode succeeds the game draws in the game-mode window and this one stays
-    // behind it; when game mode fails this one is the game's window and gets
-    // the real callbacks below.
+    // mode succeeds the game draws in the game-mode window and this one is
+    // hidden; otherwise this one is the game's window and gets the real
+    // callbacks below.
     glutDisplayFunc(displayBlank);
     glutGameModeString("1024x768:24@72");
-    if (gameModeIsSafe()) {
-        glutEnterGameMode();
-        fitGameModeWindow();
-    } else {
-        glutFullScreen();  // the window manager fills the screen with the game's window
-    }
+    takeScreen();
     glutSetCursor(GLUT_CURSOR_NONE);
 
     InitGL();
@@ -53,7 +49,11 @@ int main(int argc, char** argv)
     glutKeyboardFunc(keyboard);
     glutSpecialFunc(specialKeys);
     glutSpecialUpFunc(specialKeysUp);
+    // A window moved under the pointer: the verb cursor goes where the pointer now is.
+    glutPositionFunc(PositionFunc);
+    glutWindowStatusFunc(WindowStatusFunc);
     useDetectableKeyRepeat();
+    watchKeyboardFocus();
     // Sound that a sound server's restart took away comes back without a key.
     glutTimerFunc(kDeviceWatchPeriodMs, watchSoundDevice, 0);
 

@@ -16,6 +16,12 @@ const float mouse_sensitivity = 0.0009799849f;
 const float mouse_sensitivity_y = 0.0013f;
 const float cursor_size = 0.05f;
 
+int pointerWindowWidth = kWindowWidth;
+int pointerWindowHeight = kWindowHeight;
+float pointerScaleX = mouse_sensitivity;
+float pointerScaleY = mouse_sensitivity_y;
+int pointerReanchor = 0;
+
 void movePointer(int x, int y)
 {
     mouse_x = x;
@@ -23,9 +29,17 @@ void movePointer(int x, int y)
     if (mouse_entry == 1) {
         const float fx = static_cast<float>(x);
         const float fy = static_cast<float>(y);
-        cursor_x = cursor_x + (fx - old_x) * mouse_sensitivity;
-        // Window y grows downwards, the overlay's upwards.
-        cursor_y = cursor_y + (-mouse_sensitivity_y) * (fy - old_y);
+        if (pointerReanchor == 1) {
+            // Where the relative motion would have brought the corner, had the
+            // window always had its present size and place.
+            cursor_x = fx * pointerScaleX;
+            cursor_y = (static_cast<float>(pointerWindowHeight) - fy) * pointerScaleY;
+            pointerReanchor = 0;
+        } else {
+            cursor_x = cursor_x + (fx - old_x) * pointerScaleX;
+            // Window y grows downwards, the overlay's upwards.
+            cursor_y = cursor_y + (-pointerScaleY) * (fy - old_y);
+        }
         old_x = fx;
         old_y = fy;
     }
@@ -34,4 +48,23 @@ void movePointer(int x, int y)
 void pointerCrossed(bool inside)
 {
     mouse_entry = inside ? 1 : 0;
+}
+
+bool pointerWindowResized(int width, int height)
+{
+    if (width <= 0 || height <= 0 || (width == pointerWindowWidth && height == pointerWindowHeight)) {
+        return false;  // a minimised window keeps its last size
+    }
+    pointerWindowWidth = width;
+    pointerWindowHeight = height;
+    // A 1024 x 768 window gets the two sensitivities themselves (the quotients are exactly 1).
+    pointerScaleX = mouse_sensitivity * (static_cast<float>(kWindowWidth) / static_cast<float>(width));
+    pointerScaleY = mouse_sensitivity_y * (static_cast<float>(kWindowHeight) / static_cast<float>(height));
+    pointerReanchor = 1;
+    return true;
+}
+
+void pointerWindowMoved()
+{
+    pointerReanchor = 1;
 }

@@ -13,6 +13,11 @@ SoundChange footstepsAfterRelease(bool keyStillHeld)
     return keyStillHeld ? SoundChange::Keep : SoundChange::Stop;
 }
 
+SoundChange footstepsAfterKeysLost(int isDirectionalKeyDown)
+{
+    return isDirectionalKeyDown == 1 ? SoundChange::Stop : SoundChange::Keep;
+}
+
 SoundChange sphereSoundAfterPick(int name, cursor_types verb, int isSphereNoisy)
 {
     if (name != kNameSphere || verb != DO) {

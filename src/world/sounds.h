@@ -13,6 +13,10 @@ SoundChange footstepsAfterStep(bool stepTaken, int isDirectionalKeyDown);
 // A walking key's release stops the footsteps, unless the key is in fact
 // still held (the release half of an auto-repeat).
 SoundChange footstepsAfterRelease(bool keyStillHeld);
+// The keyboard left the game (focus gone, window hidden) with a walking key
+// perhaps held: its release will not come, so footsteps that play
+// (`isDirectionalKeyDown` 1) stop as on a release; silent ones stay silent.
+SoundChange footstepsAfterKeysLost(int isDirectionalKeyDown);
 // A left press that picked `name` with `verb`: DO on the sphere starts its
 // hum while silent (`isSphereNoisy` 0) and stops it while it plays (1);
 // anything else changes nothing.

@@ -23,6 +23,11 @@ float z_camera = -3.0f;
 int y_angle = 0;
 GLfloat xrot = 0.0f, xspeed = 0.0f, yspeed = 0.0f, walkbias = 0.0f, walkbiasangle = 0.0f, lookupdown = 0.0f;
 
+float viewAspect(int width, int height)
+{
+    return static_cast<float>(width) / static_cast<float>(height == 0 ? 1 : height);
+}
+
 int toggleLightSwitch()
 {
     is_light_on = is_light_on == 1 ? 0 : 1;

@@ -38,6 +38,10 @@ extern float z_camera;
 extern int y_angle;
 extern GLfloat xrot, xspeed, yspeed, walkbias, walkbiasangle, lookupdown;
 
+// The shape of a width x height picture for its projection, divided in single
+// precision: 1024 / 768 for the start window. A height of 0 (a minimised window)
+// counts as 1.
+float viewAspect(int width, int height);
 // Flips is_light_on (any value but 1 counts as off); returns the new value.
 int toggleLightSwitch();
 // Flips lights_on between 0 and 1.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 namespace e2e {
@@ -43,6 +44,68 @@ Rect sphereBox(int width, int height)
     Pixel top = project(-0.1, 0.755 + 0.1, 0.5, width, height);
     Pixel bottom = project(0.1, 0.495 - 0.1, 0.5, width, height);
     return grow(between(top, bottom, 0, width, height), margin);
+}
+
+double sphereDiameter(int height)
+{
+    return project(0, 0.4, 0.5, height, height).y - project(0, 0.6, 0.5, height, height).y;
+}
+
+namespace {
+
+// The back wall's planks in any light are one brown: hue 20 to 30 degrees, with the
+// weakest channel 60 to 65 percent below the strongest; their joints are near black.
+bool wallPixel(Rgb c)
+{
+    const int hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+    if (hi < 50)
+        return true;
+    if (!(c.r >= c.g && c.g >= c.b) || c.r == c.b)
+        return false;
+    const double hue = 60.0 * (c.g - c.b) / (c.r - c.b);
+    const double saturation = double(hi - lo) / hi;
+    return hue >= 15 && hue <= 35 && saturation >= 0.5 && saturation <= 0.75;
+}
+
+}  // namespace
+
+Rect drawnSphere(const Image& shot, int width, int height)
+{
+    const Rect box = sphereBox(width, height);
+    // Two rows below the back wall's top edge, so that the edge's own pixels do not count.
+    const int wallTop = int(std::ceil(project(0, 1, -1, width, height).y)) + 2;
+    const int x0 = box.x, x1 = box.x + box.width, y0 = std::max(box.y, wallTop), y1 = box.y + box.height;
+    int left = x1, right = x0 - 1, top = y1, bottom = y0 - 1;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            if (!shot.contains(x, y) || wallPixel(shot.at(x, y)))
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    // Touching the searched area's edge means part of the sphere may lie beyond it.
+    if (right < left || top <= y0 || bottom >= y1 - 1 || left <= x0 || right >= x1 - 1)
+        return {};
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+std::string sphereFaults(const Image& shot, int width, int height)
+{
+    const Rect sphere = drawnSphere(shot, width, height);
+    if (sphere.width == 0)
+        return "no whole sphere over the back wall in " + str(sphereBox(width, height)) + "\n";
+    std::ostringstream faults;
+    // The rim, lit edge-on, is darker and may lose a pixel to the wall; both directions
+    // lose alike, so a round sphere measures within two pixels either way.
+    if (std::abs(sphere.width - sphere.height) > 2)
+        faults << "the sphere " << str(sphere) << " is not round\n";
+    const double diameter = sphereDiameter(height);
+    for (int measured : {sphere.width, sphere.height})
+        if (std::fabs(measured - diameter) > 0.04 * diameter + 1)
+            faults << "the sphere " << str(sphere) << " is not " << std::lround(diameter) << " pixels across\n";
+    return faults.str();
 }
 
 std::vector<Region> firstViewRegions(int width, int height)

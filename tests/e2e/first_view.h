@@ -30,6 +30,22 @@ std::string str(const Rect& r);
 // heights 0.495 and 0.755, with a margin for its outline.
 Rect sphereBox(int width = 1024, int height = 768);
 
+// The sphere's diameter in pixels in a window `height` pixels high: radius 0.1 seen at
+// depth 2.5 under the 45 degree vertical field of view, whatever the window's width.
+double sphereDiameter(int height);
+
+// The sphere as drawn in `shot` (window coordinates, a width x height window): the box
+// around the pixels of its bounce area that are neither the back wall's planks nor their
+// dark joints. Only the rows below the wall's top edge are searched; a sphere that
+// reaches above it (or is not found) gives an empty box, since the ceiling there is as
+// grey as a pale sphere. The sphere's colour drifts at random: for the moments it is
+// the planks' brown, the box is empty too.
+Rect drawnSphere(const Image& shot, int width, int height);
+
+// What keeps the sphere in `shot` from being drawn round and as large as the camera
+// makes it: one line per fault, "" when there is none.
+std::string sphereFaults(const Image& shot, int width, int height);
+
 enum class Surface { Ceiling, Floor, Wall };
 
 struct Region {

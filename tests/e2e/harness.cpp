@@ -296,6 +296,51 @@ std::unique_ptr<XServer> XServer::westonXwayland(std::string* why)
     return nullptr;
 }
 
+std::unique_ptr<XServer> XServer::mutterXwayland(std::string* why)
+{
+    for (const char* program : {"/usr/bin/mutter", "/usr/bin/Xwayland", "/usr/bin/dbus-daemon", "/usr/bin/xhost"})
+        if (!fs::exists(program)) {
+            *why = std::string(program) + " is not installed";
+            return nullptr;
+        }
+    std::unique_ptr<XServer> x(new XServer);
+    TempDir& dir = x->dir_;
+    // mutter wants a session bus; a bus of its own leaves the machine's alone.
+    x->sessionBus_ = std::make_unique<Process>(
+        std::vector<std::string>{"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=1"},
+        environmentWith({}), dir.path(), dir.file("bus.out"), dir.file("bus.err"));
+    std::string bus;
+    waitUntil(
+        [&] {
+            std::istringstream(readFile(dir.file("bus.out"))) >> bus;
+            return !bus.empty() || !x->sessionBus_->running();
+        },
+        10);
+    if (bus.empty()) {
+        *why = "no session bus: " + readFile(dir.file("bus.err"));
+        return nullptr;
+    }
+    // mutter runs its session command in its own Xwayland's environment, which has the
+    // authority cookie: the command opens the server to root's clients, names the
+    // display, and stays until the test ends it (mutter then ends too).
+    const std::string ready = dir.file("display");
+    const std::string session = "xhost +si:localuser:root >/dev/null && echo \"$$ $DISPLAY\" > " +
+                                quote(ready + ".new") + " && mv " + quote(ready + ".new") + " " + quote(ready) +
+                                " && exec sleep 100000";
+    x->process_ = std::make_unique<Process>(
+        std::vector<std::string>{"/usr/bin/mutter", "--wayland", "--headless", "--virtual-monitor", "1280x1024",
+                                 "--wayland-display", "wayland-kelvarine", "--", "/bin/sh", "-c", session},
+        environmentWith({{"XDG_RUNTIME_DIR", dir.path()}, {"DBUS_SESSION_BUS_ADDRESS", bus}}), dir.path(),
+        dir.file("mutter.out"), dir.file("mutter.err"));
+    waitUntil([&] { return fs::exists(ready) || !x->process_->running(); }, 30);
+    std::istringstream(readFile(ready)) >> x->sessionChild_ >> x->display_;
+    if (x->display_.empty()) {
+        *why = "mutter gave no Xwayland display: " + readFile(dir.file("mutter.err")).substr(0, 800);
+        return nullptr;
+    }
+    return x;
+}
+
 bool XServer::startWindowManager(const std::string& program, std::string* why)
 {
     windowManager_ =
@@ -357,9 +402,16 @@ bool XServer::start(std::vector<std::string> argv, double timeoutSeconds, std::s
 
 XServer::~XServer()
 {
-    // Clients first, then the server they draw on; weston before its host server.
+    // Clients first, then the server they draw on; weston before its host server; a
+    // compositor's session command, whose end ends the compositor, before it; a
+    // compositor before its session bus and what it was handed.
     windowManager_.reset();
+    if (sessionChild_ > 0)
+        kill(sessionChild_, SIGTERM);
     process_.reset();
+    sessionBus_.reset();
+    for (auto undo = release_.rbegin(); undo != release_.rend(); ++undo)
+        (*undo)();
     host_.reset();
 }
 

@@ -95,6 +95,16 @@ class XServer {
     // with Xwayland for X clients. display() is Xwayland's; screenshots show weston's
     // output. Returns null and sets `why` if it cannot start.
     static std::unique_ptr<XServer> westonXwayland(std::string* why);
+    // GNOME's compositor: mutter 43, headless, with one 1280x1024 virtual monitor, a
+    // session bus of its own, and Xwayland open to root's X clients. It shows no X root
+    // window and offers no screenshot of its own: read the game's frames inside it.
+    // Returns null and sets `why` if it cannot start.
+    static std::unique_ptr<XServer> mutterXwayland(std::string* why);
+    // KDE Plasma's Wayland compositor: KWin on a 1280x1024 virtual output, with its own
+    // session bus and Xwayland on a free display it is handed. display() is Xwayland's;
+    // screenshots are what KWin shows (its screenshot interface). Returns null and sets
+    // `why` if it cannot start.
+    static std::unique_ptr<XServer> kwinWayland(std::string* why);
     ~XServer();
 
     // Starts a window manager (e.g. "openbox") on this server and waits until it has
@@ -136,6 +146,11 @@ class XServer {
     std::unique_ptr<XServer> host_;  // weston's own X server, under the compositor
     std::unique_ptr<Process> process_;
     std::unique_ptr<Process> windowManager_;
+    std::unique_ptr<Process> sessionBus_;  // a compositor's own D-Bus session bus
+    int sessionChild_ = -1;                // the command a compositor runs as its session, by PID
+    // Undo what a desktop claimed on this machine (a display's lock and socket), last
+    // first, once the server has stopped.
+    std::vector<std::function<void()>> release_;
     std::string display_;
     std::string compositorShot_;
 };

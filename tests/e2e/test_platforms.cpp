@@ -1,5 +1,5 @@
 // End-to-end smoke runs on the desktops players have: other Mesa drivers, game mode on
-// desktops larger than the mode, a window manager, a Wayland desktop through Xwayland.
+// desktops larger than the mode, a window manager, Wayland desktops through Xwayland.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -22,6 +22,8 @@ namespace {
 constexpr double kStartTimeout = 60;
 constexpr double kInputTimeout = 30;
 constexpr double kExitTimeout = 10;
+// How long a picture that is drawn right may take to show on a compositor (llvmpipe only).
+constexpr double kViewTimeout = 15;
 constexpr int kSampleRate = 22050;
 // The sphere's sound records at about 0.06 RMS, silence at about 0.00002.
 constexpr double kAudible = 0.005;
@@ -40,12 +42,33 @@ std::string str(const Geometry& g)
     return str(Rect{g.x, g.y, g.width, g.height});
 }
 
-enum class Kind { Xvfb, XorgDummy, XorgDummyOpenbox, Openbox, Weston };
+// Left-clicks the sphere in a width x height window, seen from z = eyeZ on the start line,
+// until a click makes a sound call, at most ten times; waits `patience` seconds after each.
+// It bobs a quarter unit, so a click at the middle of its bounce hits it most of the
+// time; a miss lands on the back wall, which changes nothing, and the click is tried again.
+bool clickSphere(const Game& game, int width, int height, double eyeZ, double patience)
+{
+    const double f = 1.0 / std::tan(22.5 * M_PI / 180.0);
+    const double depth = eyeZ - 0.5;
+    const int sphereX = width / 2, sphereY = int(std::lround(height / 2.0 * (1 - f * 0.125 / depth)));
+    game.mouseMove(sphereX, sphereY);
+    const size_t before = game.alCalls().size();
+    bool called = false;
+    for (int tries = 0; tries < 10 && !called; ++tries) {
+        game.click(1);
+        // A second click before the first is handled would toggle the sound back off:
+        // a loaded machine gets time to handle each.
+        called = waitUntil([&] { return game.alCalls().size() > before; }, patience);
+    }
+    return called;
+}
+
+enum class Kind { Xvfb, XorgDummy, XorgDummyOpenbox, Openbox, Weston, Mutter, Kwin };
 
 struct Desktop {
     const char* name;
     Kind kind;
-    int width, height;   // the desktop's size (weston's output is always 1280x1024)
+    int width, height;   // the desktop's size (a compositor's output is always 1280x1024)
     const char* driver;  // GALLIUM_DRIVER, or "" for Mesa's default (llvmpipe)
 };
 
@@ -87,6 +110,18 @@ std::unique_ptr<XServer> bringUp(const Desktop& d, std::string* why, bool* missi
         *missing = !x && (access("/usr/bin/weston", X_OK) != 0 || access("/usr/bin/Xwayland", X_OK) != 0);
         return x;
     }
+    case Kind::Mutter: {
+        auto x = XServer::mutterXwayland(why);
+        *missing = !x && (access("/usr/bin/mutter", X_OK) != 0 || access("/usr/bin/Xwayland", X_OK) != 0);
+        return x;
+    }
+    case Kind::Kwin: {
+        auto x = XServer::kwinWayland(why);
+        *missing = !x && (access("/usr/bin/kwin_wayland", X_OK) != 0 || access("/usr/bin/Xwayland", X_OK) != 0 ||
+                          access("/usr/bin/dbus-daemon", X_OK) != 0 ||
+                          shell("/usr/bin/python3 -c 'import dbus' 2>/dev/null && echo yes") != "yes\n");
+        return x;
+    }
     }
     return nullptr;
 }
@@ -108,6 +143,12 @@ class WherePlayersAre : public ::testing::TestWithParam<Desktop> {
         return GetParam().kind == Kind::XorgDummy || GetParam().kind == Kind::XorgDummyOpenbox;
     }
 
+    // A Wayland compositor, whose window manager gives the game the whole output.
+    bool compositor() const
+    {
+        return GetParam().kind == Kind::Weston || GetParam().kind == Kind::Mutter || GetParam().kind == Kind::Kwin;
+    }
+
     GameOptions options() const
     {
         GameOptions o;
@@ -116,9 +157,10 @@ class WherePlayersAre : public ::testing::TestWithParam<Desktop> {
         const std::string driver = GetParam().driver;
         if (!driver.empty())
             o.env.push_back({"GALLIUM_DRIVER", driver});
+        // zink's picture does not reach Xvfb's screenshots, and mutter shows no X root
+        // and offers no screenshot of its own: frames are read in the game.
+        o.captureFrames = driver == "zink" || GetParam().kind == Kind::Mutter;
         if (driver == "zink") {
-            // zink's picture does not reach Xvfb's screenshots: frames are read in the game.
-            o.captureFrames = true;
             o.env.push_back({"LIBGL_ALWAYS_SOFTWARE", "1"});
             o.env.push_back({"XDG_RUNTIME_DIR", runtime.path()});
         }
@@ -129,7 +171,7 @@ class WherePlayersAre : public ::testing::TestWithParam<Desktop> {
     // part of the screen in game mode, the window on screen otherwise.
     Image view(const Game& game) const
     {
-        if (std::string(GetParam().driver) == "zink")
+        if (std::string(GetParam().driver) == "zink" || GetParam().kind == Kind::Mutter)
             return game.frameShot(kInputTimeout);
         Image shot = game.windowShot();
         if (!gameMode())
@@ -159,6 +201,8 @@ class WherePlayersAre : public ::testing::TestWithParam<Desktop> {
         case Kind::XorgDummyOpenbox:
             return {0, 0, 1024, 768};  // exactly the game's video mode
         case Kind::Weston:
+        case Kind::Mutter:
+        case Kind::Kwin:
             return {0, 0, 1280, 1024};  // full screen through the window manager
         default:
             return {0, 0, 1024, 768};  // windowed where game mode is impossible
@@ -197,10 +241,10 @@ TEST_P(WherePlayersAre, StartsDrawsWalksPicksSoundsAndQuitsCleanly)
     ASSERT_TRUE(game.waitForOutput(kStartupLines, kStartTimeout)) << diagnostics(game);
     EXPECT_EQ(kStartupLines, game.out().substr(0, std::string(kStartupLines).size())) << diagnostics(game);
 
-    // Only game mode and weston's full screen fix the window's place; elsewhere the
+    // Only game mode and a compositor's full screen fix the window's place; elsewhere the
     // window sits where the server or its window manager puts it.
     const Rect want = expectedWindow();
-    const bool managed = !gameMode() && desktop.kind != Kind::Weston;
+    const bool managed = !gameMode() && !compositor();
     ASSERT_TRUE(windowBecomes(game, want, managed))
         << "window " << str(game.windowGeometry()) << ", wanted " << str(want) << diagnostics(game);
     if (gameMode()) {
@@ -240,21 +284,10 @@ TEST_P(WherePlayersAre, StartsDrawsWalksPicksSoundsAndQuitsCleanly)
         << diagnostics(game);
     EXPECT_EQ("Cursor_type: 2\nCursor_type: 3\nCursor_type: 0\n", game.out().substr(mark)) << diagnostics(game);
 
-    // A left click on the sphere starts its sound. It bobs a quarter unit, so a click at
-    // the middle of its bounce hits it most of the time; a miss lands on the back wall,
-    // which changes nothing, and the click is tried again.
-    const double f = 1.0 / std::tan(22.5 * M_PI / 180.0);
-    const double depth = 2.95 - 0.5;
-    const int sphereX = width / 2, sphereY = int(std::lround(height / 2.0 * (1 - f * 0.125 / depth)));
-    game.mouseMove(sphereX, sphereY);
-    // The step played and stopped the footsteps: "play F", "stop F".
+    // A left click on the sphere, one step in, starts its sound. The step played and
+    // stopped the footsteps: "play F", "stop F".
     const size_t before = game.alCalls().size();
-    bool started = false;
-    for (int tries = 0; tries < 10 && !started; ++tries) {
-        game.click(1);
-        started = waitUntil([&] { return game.alCalls().size() > before; },
-                            desktop.driver == std::string("softpipe") ? 5 : 1);
-    }
+    const bool started = clickSphere(game, width, height, 2.95, desktop.driver == std::string("softpipe") ? 5 : 3);
     ASSERT_TRUE(started) << "ten clicks at the sphere's column made no sound call" << diagnostics(game);
     const std::vector<std::string> calls = game.alCalls();
     ASSERT_EQ(before + 1, calls.size());
@@ -271,7 +304,7 @@ TEST_P(WherePlayersAre, StartsDrawsWalksPicksSoundsAndQuitsCleanly)
     EXPECT_EQ(0, game.waitExit(kExitTimeout)) << diagnostics(game);
     EXPECT_EQ("", unexpectedStderr(game.err())) << diagnostics(game);
     EXPECT_TRUE(support::readWav(game.wavFile()).headerComplete) << "the sound device was left open";
-    if (desktop.kind == Kind::Weston) {
+    if (compositor()) {
         EXPECT_TRUE(x->running()) << "the compositor did not survive the game";
     }
 }
@@ -284,7 +317,9 @@ INSTANTIATE_TEST_SUITE_P(Desktops, WherePlayersAre,
                                            Desktop{"XorgGameModeOn1280x1024", Kind::XorgDummy, 1280, 1024, ""},
                                            Desktop{"XorgGameModeOn1920x1080", Kind::XorgDummy, 1920, 1080, ""},
                                            Desktop{"Openbox1600x1200", Kind::Openbox, 1600, 1200, ""},
-                                           Desktop{"WestonXwayland", Kind::Weston, 1280, 1024, ""}),
+                                           Desktop{"WestonXwayland", Kind::Weston, 1280, 1024, ""},
+                                           Desktop{"MutterXwayland", Kind::Mutter, 1280, 1024, ""},
+                                           Desktop{"KWinXwayland", Kind::Kwin, 1280, 1024, ""}),
                          [](const ::testing::TestParamInfo<Desktop>& info) { return std::string(info.param.name); });
 
 // A strip along each edge of the picture: black there means the picture does not fill
@@ -390,6 +425,102 @@ INSTANTIATE_TEST_SUITE_P(Desktops, FullScreenKey,
                                            Desktop{"XorgGameModeOn1280x1024", Kind::XorgDummy, 1280, 1024, ""},
                                            Desktop{"XorgGameModeUnderOpenbox", Kind::XorgDummyOpenbox, 1024, 768, ""},
                                            Desktop{"Openbox1600x1200", Kind::Openbox, 1600, 1200, ""}),
+                         [](const ::testing::TestParamInfo<Desktop>& info) { return std::string(info.param.name); });
+
+// What players on a Wayland compositor reported, judged by the compositor's own picture:
+// the room must fill the output, keep its proportions and take their clicks, in the
+// game's only window, also after F1 twice.
+class OnACompositor : public WherePlayersAre {
+  protected:
+    // Waits until the player sees, in a window of `size`, the whole first view filling it
+    // with a round sphere as large as the camera makes it. The sphere's colour drifts and
+    // may match the wall for a moment: then it is looked at again. Fatal on failure,
+    // since what follows in the test assumes the picture.
+    void expectWholeRoundView(const Game& game, const Rect& size, const char* when) const
+    {
+        // The verb cursor goes where the first-view check does not look, off the sphere.
+        game.mouseMove(kCursorX * size.width / 1024, kCursorY * size.height / 768);
+        std::string faults;
+        Image shot;
+        const bool whole = waitUntil(
+            [&] {
+                shot = view(game);
+                faults = firstViewFaults(shot, size.width, size.height) + sphereFaults(shot, size.width, size.height);
+                const std::string black = blackEdges(shot);
+                if (!black.empty())
+                    faults += "black along the " + black + " edge\n";
+                return faults.empty();
+            },
+            kViewTimeout);
+        if (!whole && shot.width > 0)
+            shot.savePng(std::string(::testing::TempDir()) + "/kelvarine-compositor-" + GetParam().name + ".png");
+        ASSERT_TRUE(whole) << when << ", window " << str(game.windowGeometry()) << ":\n" << faults;
+    }
+
+    // The recorded level over the second after now; NaN, which fails every comparison,
+    // if the recording stalls.
+    double levelFromNow(const Game& game) const
+    {
+        const double at = game.recordedSeconds();
+        if (!waitUntil([&] { return game.recordedSeconds() > at + 1.2; }, kInputTimeout))
+            return std::nan("");
+        return game.rms(at + 0.2, 0.8);
+    }
+};
+
+TEST_P(OnACompositor, RoomFillsTheOutputUndistortedAndTakesClicksInTheOnlyWindowThroughF1Twice)
+{
+    Game game(*x, options());
+    ASSERT_TRUE(game.waitForWindow("Kelvarine", kStartTimeout)) << diagnostics(game);
+    const Rect full = expectedWindow();
+    ASSERT_TRUE(windowBecomes(game, full, false))
+        << "at start: " << str(game.windowGeometry()) << ", wanted " << str(full) << diagnostics(game);
+    // Game mode's window would lie over the game's window, or show beside it.
+    EXPECT_EQ("", x->capture("xdotool search --onlyvisible --name '^FREEGLUT$' 2>/dev/null"))
+        << "a game-mode window shows";
+    ASSERT_NO_FATAL_FAILURE(expectWholeRoundView(game, full, "at start"));
+
+    // The compositor places the window itself: only its size is the game's.
+    game.key("F1");
+    const Rect window{0, 0, 800, 600};
+    ASSERT_TRUE(windowBecomes(game, window, true)) << "after F1: " << str(game.windowGeometry()) << diagnostics(game);
+    ASSERT_NO_FATAL_FAILURE(expectWholeRoundView(game, window, "after F1"));
+
+    // Tab three times from LOOK gives DO; a click on the sphere in the window starts its hum.
+    const size_t mark = game.out().size();
+    for (int i = 0; i < 3; ++i)
+        game.key("Tab");
+    ASSERT_TRUE(
+        waitUntil([&] { return game.out().find("Cursor_type: 0\n", mark) != std::string::npos; }, kInputTimeout))
+        << diagnostics(game);
+    ASSERT_TRUE(clickSphere(game, window.width, window.height, 3, 3))
+        << "ten clicks at the sphere in the window made no sound call" << diagnostics(game);
+    std::vector<std::string> calls = game.alCalls();
+    ASSERT_EQ(1u, calls.size());
+    const std::string hum = calls[0].substr(calls[0].find(' '));
+    EXPECT_EQ("play", calls[0].substr(0, 4));
+    EXPECT_GT(levelFromNow(game), kAudible) << "the hum is not in the recording";
+
+    // Back to the whole output; a click on the sphere there stops the hum.
+    game.key("F1");
+    ASSERT_TRUE(windowBecomes(game, full, false))
+        << "after F1 again: " << str(game.windowGeometry()) << ", wanted " << str(full) << diagnostics(game);
+    ASSERT_NO_FATAL_FAILURE(expectWholeRoundView(game, full, "after F1 again"));
+    ASSERT_TRUE(clickSphere(game, full.width, full.height, 3, 3))
+        << "ten clicks at the sphere on the whole output made no sound call" << diagnostics(game);
+    calls = game.alCalls();
+    ASSERT_EQ(2u, calls.size());
+    EXPECT_EQ("stop" + hum, calls[1]);
+    EXPECT_LT(levelFromNow(game), kAudible) << "the hum went on";
+
+    game.key("Escape");
+    EXPECT_EQ(0, game.waitExit(kExitTimeout)) << diagnostics(game);
+    EXPECT_EQ("", unexpectedStderr(game.err())) << diagnostics(game);
+    EXPECT_TRUE(x->running()) << "the compositor did not survive the game";
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, OnACompositor,
+                         ::testing::Values(Desktop{"KWinXwayland", Kind::Kwin, 1280, 1024, ""}),
                          [](const ::testing::TestParamInfo<Desktop>& info) { return std::string(info.param.name); });
 
 }  // namespace

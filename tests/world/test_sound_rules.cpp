@@ -37,6 +37,9 @@ TEST(SoundRules, FootstepsStartWithTheFirstStepTakenAndStopOnARealRelease)
     }
     EXPECT_STREQ(name(footstepsAfterRelease(false)), "stop");
     EXPECT_STREQ(name(footstepsAfterRelease(true)), "keep") << "an auto-repeat's release stopped the footsteps";
+    // The keyboard gone elsewhere: the release will not come.
+    EXPECT_STREQ(name(footstepsAfterKeysLost(1)), "stop");
+    EXPECT_STREQ(name(footstepsAfterKeysLost(0)), "keep") << "footsteps already silent were stopped again";
 }
 
 TEST(SoundRules, OnlyDoOnTheSphereTogglesItsHum)
