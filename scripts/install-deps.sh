@@ -20,7 +20,8 @@ test=(
   lintian desktop-file-utils appstream man-db clang-format
   mesa-vulkan-drivers weston xwayland openbox wmctrl mesa-utils libxxf86vm-dev mutter dbus
   kwin-wayland python3-dbus
-  pipewire wireplumber pipewire-pulse pulseaudio pulseaudio-utils dbus-daemon
+  kwin-x11 xfwm4 i3-wm dbus-daemon
+  pipewire wireplumber pipewire-pulse pulseaudio pulseaudio-utils
 )
 
 case "${1:-}" in

@@ -1,6 +1,8 @@
 // End-to-end harness: X servers, the game process, input, screenshots and sound measurement.
 #include "harness.h"
 
+#include "harness_wm.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -343,12 +345,24 @@ std::unique_ptr<XServer> XServer::mutterXwayland(std::string* why)
 
 bool XServer::startWindowManager(const std::string& program, std::string* why)
 {
-    windowManager_ =
-        std::make_unique<Process>(std::vector<std::string>{program}, environmentWith({{"DISPLAY", display_}}),
-                                  dir_.path(), dir_.file("wm.out"), dir_.file("wm.err"));
-    // A window manager announces itself with _NET_SUPPORTING_WM_CHECK on the root.
+    const WindowManagerLaunch launch = windowManagerLaunch(program, dir_.path());
+    if (!launch.busArgv.empty()) {
+        sessionBus_ = std::make_unique<Process>(launch.busArgv, environmentWith({}), dir_.path(), dir_.file("bus.out"),
+                                                dir_.file("bus.err"));
+        if (!waitUntil([&] { return fs::exists(launch.busSocket) || !sessionBus_->running(); }, 15) ||
+            !fs::exists(launch.busSocket)) {
+            *why = "the session bus for " + program + " did not start: " + readFile(dir_.file("bus.err"));
+            return false;
+        }
+    }
+    auto env = launch.env;
+    env.push_back({"DISPLAY", display_});
+    windowManager_ = std::make_unique<Process>(launch.argv, environmentWith(env), dir_.path(), dir_.file("wm.out"),
+                                               dir_.file("wm.err"));
+    // A window manager announces itself with _NET_SUPPORTING_WM_CHECK on the root. KWin
+    // takes about 3 s here when the machine is idle.
     auto start = Clock::now();
-    while (secondsSince(start) < 15 && windowManager_->running()) {
+    while (secondsSince(start) < 30 && windowManager_->running()) {
         if (capture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos)
             return true;
         sleepMs(50);

@@ -107,8 +107,10 @@ class XServer {
     static std::unique_ptr<XServer> kwinWayland(std::string* why);
     ~XServer();
 
-    // Starts a window manager (e.g. "openbox") on this server and waits until it has
-    // announced itself on the root window. False, with `why`, if it did not.
+    // Starts a window manager on this server and waits until it has announced itself on
+    // the root window. openbox, kwin_x11 (with a session bus of its own), xfwm4 and i3
+    // (with a configuration of the test's own) run with folders of the test's own; see
+    // harness_wm.h. False, with `why`, if it did not come up.
     bool startWindowManager(const std::string& program, std::string* why);
     // Whether the server (for weston: the compositor) is still running.
     bool running()
@@ -146,7 +148,7 @@ class XServer {
     std::unique_ptr<XServer> host_;  // weston's own X server, under the compositor
     std::unique_ptr<Process> process_;
     std::unique_ptr<Process> windowManager_;
-    std::unique_ptr<Process> sessionBus_;  // a compositor's own D-Bus session bus
+    std::unique_ptr<Process> sessionBus_;  // a compositor's or window manager's own D-Bus session bus
     int sessionChild_ = -1;                // the command a compositor runs as its session, by PID
     // Undo what a desktop claimed on this machine (a display's lock and socket), last
     // first, once the server has stopped.

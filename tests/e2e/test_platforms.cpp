@@ -1,12 +1,16 @@
 // End-to-end smoke runs on the desktops players have: other Mesa drivers, game mode on
-// desktops larger than the mode, a window manager, Wayland desktops through Xwayland.
+// desktops larger than the mode, X window managers, Wayland desktops through Xwayland.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -63,13 +67,14 @@ bool clickSphere(const Game& game, int width, int height, double eyeZ, double pa
     return called;
 }
 
-enum class Kind { Xvfb, XorgDummy, XorgDummyOpenbox, Openbox, Weston, Mutter, Kwin };
+enum class Kind { Xvfb, XorgDummy, XorgDummyWm, Openbox, Weston, Mutter, Kwin };
 
 struct Desktop {
     const char* name;
     Kind kind;
-    int width, height;   // the desktop's size (a compositor's output is always 1280x1024)
-    const char* driver;  // GALLIUM_DRIVER, or "" for Mesa's default (llvmpipe)
+    int width, height;                      // the desktop's size (a compositor's output is always 1280x1024)
+    const char* driver;                     // GALLIUM_DRIVER, or "" for Mesa's default (llvmpipe)
+    const char* windowManager = "openbox";  // the window manager of an XorgDummyWm or Openbox desktop
 };
 
 std::ostream& operator<<(std::ostream& os, const Desktop& d)
@@ -90,20 +95,24 @@ std::unique_ptr<XServer> bringUp(const Desktop& d, std::string* why, bool* missi
         *missing = !x && (geteuid() != 0 || access("/usr/lib/xorg/modules/drivers/dummy_drv.so", R_OK) != 0);
         return x;
     }
-    case Kind::XorgDummyOpenbox:
+    case Kind::XorgDummyWm:
     case Kind::Openbox: {
-        *missing = access("/usr/bin/openbox", X_OK) != 0;
-        if (*missing) {
-            *why = "openbox is not installed";
-            return nullptr;
-        }
+        const std::string wm = std::string("/usr/bin/") + d.windowManager;
+        // KWin and xfwm4 get a session bus of their own.
+        const bool bus = wm == "/usr/bin/kwin_x11" || wm == "/usr/bin/xfwm4";
+        for (const std::string& program : {wm, std::string(bus ? "/usr/bin/dbus-daemon" : "")})
+            if (!program.empty() && access(program.c_str(), X_OK) != 0) {
+                *missing = true;
+                *why = program + " is not installed";
+                return nullptr;
+            }
         auto x =
             d.kind == Kind::Openbox ? XServer::xvfb(d.width, d.height) : XServer::xorgDummy(why, d.width, d.height);
         if (!x) {
             *missing = geteuid() != 0 || access("/usr/lib/xorg/modules/drivers/dummy_drv.so", R_OK) != 0;
             return nullptr;
         }
-        return x->startWindowManager("/usr/bin/openbox", why) ? std::move(x) : nullptr;
+        return x->startWindowManager(wm, why) ? std::move(x) : nullptr;
     }
     case Kind::Weston: {
         auto x = XServer::westonXwayland(why);
@@ -140,7 +149,7 @@ class WherePlayersAre : public ::testing::TestWithParam<Desktop> {
 
     bool gameMode() const
     {
-        return GetParam().kind == Kind::XorgDummy || GetParam().kind == Kind::XorgDummyOpenbox;
+        return GetParam().kind == Kind::XorgDummy || GetParam().kind == Kind::XorgDummyWm;
     }
 
     // A Wayland compositor, whose window manager gives the game the whole output.
@@ -198,7 +207,7 @@ class WherePlayersAre : public ::testing::TestWithParam<Desktop> {
     {
         switch (GetParam().kind) {
         case Kind::XorgDummy:
-        case Kind::XorgDummyOpenbox:
+        case Kind::XorgDummyWm:
             return {0, 0, 1024, 768};  // exactly the game's video mode
         case Kind::Weston:
         case Kind::Mutter:
@@ -341,18 +350,81 @@ std::string blackEdges(const Image& shot)
     return black;
 }
 
+// Where the screen differs from `before` outside `keep` (both whole-screen shots): how many
+// pixels and the box around them, "" when none does.
+std::string changedOutside(const Image& now, const Image& before, const Rect& keep)
+{
+    if (now.width != before.width || now.height != before.height)
+        return "the screen changed size";
+    long changed = 0;
+    int x0 = now.width, y0 = now.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < now.height; ++y)
+        for (int xx = 0; xx < now.width; ++xx) {
+            if (xx >= keep.x && xx < keep.x + keep.width && y >= keep.y && y < keep.y + keep.height)
+                continue;
+            const Rgb a = now.at(xx, y), b = before.at(xx, y);
+            if (std::abs(a.r - b.r) > 24 || std::abs(a.g - b.g) > 24 || std::abs(a.b - b.b) > 24) {
+                ++changed;
+                x0 = std::min(x0, xx), y0 = std::min(y0, y), x1 = std::max(x1, xx), y1 = std::max(y1, y);
+            }
+        }
+    return changed == 0 ? "" : std::to_string(changed) + " pixels in " + str(Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1});
+}
+
+// A console transcript without the lines the pointer's crossings of a window edge print.
+std::string withoutCrossings(const std::string& text)
+{
+    std::istringstream in(text);
+    std::string line, kept;
+    while (std::getline(in, line))
+        if (line.rfind("Mouse entered: ", 0) != 0 && line.rfind("Mouse left: ", 0) != 0)
+            kept += line + "\n";
+    return kept;
+}
+
 // F1 leaves full screen for an 800x600 window at (20, 20) (its frame there, under a window
 // manager) and F1 again fills the screen, with the picture filling the window each time.
+// Around the 800x600 window the player sees the empty desktop; in game mode the window the
+// game made before entering it stays hidden throughout and never has the focus; keys still
+// reach the game.
 class FullScreenKey : public WherePlayersAre {
   protected:
-    // The window manager's frame around the game's window: left and top extents.
-    void frameExtents(const Game& game, int* left, int* top) const
+    // The window manager's frame around the game's window, in screen coordinates (the
+    // window itself where it has none).
+    Rect frame(const Game& game) const
     {
-        *left = *top = 0;
+        int left = 0, right = 0, top = 0, bottom = 0;
         const std::string prop = x->capture("xprop -id " + game.windowId() + " _NET_FRAME_EXTENTS 2>/dev/null");
         const auto eq = prop.find('=');
         if (eq != std::string::npos)
-            std::sscanf(prop.c_str() + eq + 1, " %d , %*d , %d", left, top);
+            std::sscanf(prop.c_str() + eq + 1, " %d , %d , %d , %d", &left, &right, &top, &bottom);
+        const Geometry g = game.windowGeometry();
+        return {g.x - left, g.y - top, g.width + left + right, g.height + top + bottom};
+    }
+
+    // The game's first window (made before game mode, titled "Kelvarine") wherever it is
+    // viewable: its ids, "" when it is hidden or gone.
+    std::string shownFirstWindows() const
+    {
+        std::string shown;
+        std::istringstream ids(x->capture("xdotool search --name '^Kelvarine$' 2>/dev/null"));
+        for (std::string id; ids >> id;)
+            if (x->capture("xwininfo -id " + id + " 2>/dev/null").find("Map State: IsViewable") != std::string::npos)
+                shown += id + " ";
+        return shown;
+    }
+
+    // Whether the X input focus is on the game's first window (made before game mode, and
+    // hidden there): a window manager that shows it also gives it the focus.
+    bool firstWindowHasFocus() const
+    {
+        std::string focus;
+        std::istringstream(x->capture("xdotool getwindowfocus -f 2>/dev/null")) >> focus;
+        std::istringstream ids(x->capture("xdotool search --name '^Kelvarine$' 2>/dev/null"));
+        for (std::string id; ids >> id;)
+            if (id == focus)
+                return true;
+        return false;
     }
 
     // Waits until the player sees the whole first view in a window of `size`.
@@ -378,6 +450,11 @@ class FullScreenKey : public WherePlayersAre {
 
 TEST_P(FullScreenKey, F1GivesAn800x600WindowAndF1AgainTheWholeScreen)
 {
+    // The empty desktop in a colour of its own, which none of these window managers paints
+    // over: a black window of the game stands out on it.
+    ASSERT_EQ(0, x->run("xsetroot -solid '#4060a0'"));
+    const Image desktop = screenshot(*x);
+
     GameOptions o = options();
     o.soundDriver = "null";
     Game game(*x, o);
@@ -386,28 +463,61 @@ TEST_P(FullScreenKey, F1GivesAn800x600WindowAndF1AgainTheWholeScreen)
         GetParam().kind == Kind::Openbox ? Rect{0, 0, GetParam().width, GetParam().height} : expectedWindow();
     const bool managed = GetParam().kind == Kind::Openbox;
     ASSERT_TRUE(windowBecomes(game, expectedWindow(), managed)) << "at start: " << str(game.windowGeometry());
+    if (gameMode()) {
+        EXPECT_TRUE(waitUntil([&] { return shownFirstWindows().empty(); }, kInputTimeout))
+            << "in game mode the game's first window is viewable: " << shownFirstWindows();
+    }
     game.mouseMove(kCursorX, kCursorY);
     expectWholeView(game, expectedWindow(), "at start");
 
     game.key("F1");
     ASSERT_TRUE(windowBecomes(game, {20, 20, 800, 600}, managed))
         << "after F1: " << str(game.windowGeometry()) << diagnostics(game);
-    int left = 0, top = 0;
-    frameExtents(game, &left, &top);
-    const Geometry g = game.windowGeometry();
-    EXPECT_EQ(str(Rect{20, 20, 800, 600}), str(Rect{g.x - left, g.y - top, g.width, g.height}))
+    const Rect framed = frame(game);
+    EXPECT_EQ(str(Rect{20, 20, 800, 600}), str(Rect{framed.x, framed.y, 800, 600}))
         << "the window's frame is not at (20, 20)";
     game.mouseMove(kCursorX * 800 / 1024, kCursorY * 600 / 768);
     expectWholeView(game, {0, 0, 800, 600}, "after F1");
+
+    // Around the window, the empty desktop: no other window of the game, framed or not.
+    if (gameMode()) {
+        EXPECT_EQ("", shownFirstWindows()) << "after F1 the game's first window is viewable";
+        EXPECT_FALSE(firstWindowHasFocus()) << "after F1 the game's first window has the input focus";
+    }
+    std::string changed;
+    Image screen;
+    const bool empty = waitUntil(
+        [&] {
+            screen = screenshot(*x);
+            changed = changedOutside(screen, desktop, framed);
+            return changed.empty();
+        },
+        10);
+    if (!empty)
+        screen.savePng(std::string(::testing::TempDir()) + "/kelvarine-f1-around-" + GetParam().name + ".png");
+    EXPECT_TRUE(empty) << "after F1 the screen around the window " << str(framed)
+                       << " is not the empty desktop: " << changed;
+
+    // Keys reach the game's window: Tab three times from LOOK reaches DO.
+    size_t mark = game.out().size();
+    for (int i = 0; i < 3; ++i)
+        game.key("Tab");
+    ASSERT_TRUE(
+        waitUntil([&] { return game.out().find("Cursor_type: 0\n", mark) != std::string::npos; }, kInputTimeout))
+        << "after F1 the keys do not reach the game" << diagnostics(game);
+    EXPECT_EQ("Cursor_type: 2\nCursor_type: 3\nCursor_type: 0\n", withoutCrossings(game.out().substr(mark)));
 
     game.key("F1");
     ASSERT_TRUE(windowBecomes(game, full, false))
         << "after F1 again: " << str(game.windowGeometry()) << ", wanted " << str(full) << diagnostics(game);
     game.mouseMove(kCursorX * full.width / 1024, kCursorY * full.height / 768);
     expectWholeView(game, full, "after F1 again");
+    if (gameMode()) {
+        EXPECT_EQ("", shownFirstWindows()) << "after F1 again the game's first window is viewable";
+    }
 
     // A step keeps the whole picture in the whole screen.
-    const size_t mark = game.out().size();
+    mark = game.out().size();
     game.key("Up");
     ASSERT_TRUE(waitUntil([&] { return game.out().find("zpos: 2.95", mark) != std::string::npos; }, kInputTimeout))
         << diagnostics(game);
@@ -423,7 +533,11 @@ TEST_P(FullScreenKey, F1GivesAn800x600WindowAndF1AgainTheWholeScreen)
 INSTANTIATE_TEST_SUITE_P(Desktops, FullScreenKey,
                          ::testing::Values(Desktop{"XorgGameMode1024x768", Kind::XorgDummy, 1024, 768, ""},
                                            Desktop{"XorgGameModeOn1280x1024", Kind::XorgDummy, 1280, 1024, ""},
-                                           Desktop{"XorgGameModeUnderOpenbox", Kind::XorgDummyOpenbox, 1024, 768, ""},
+                                           Desktop{"XorgGameModeUnderOpenbox", Kind::XorgDummyWm, 1024, 768, ""},
+                                           Desktop{"XorgGameModeUnderI3", Kind::XorgDummyWm, 1024, 768, "", "i3"},
+                                           Desktop{"XorgGameModeUnderKWin", Kind::XorgDummyWm, 1024, 768, "",
+                                                   "kwin_x11"},
+                                           Desktop{"XorgGameModeUnderXfwm4", Kind::XorgDummyWm, 1024, 768, "", "xfwm4"},
                                            Desktop{"Openbox1600x1200", Kind::Openbox, 1600, 1200, ""}),
                          [](const ::testing::TestParamInfo<Desktop>& info) { return std::string(info.param.name); });
 
