@@ -1,6 +1,7 @@
 // End-to-end runs through the sound servers players have (PipeWire with pipewire-pulse, PulseAudio): what reaches
 // the sink's monitor, and the sound coming back after the server restarts during play.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -131,6 +132,8 @@ class ThroughASoundServer : public ::testing::TestWithParam<Server> {
         return rec.rms(from + after, length);
     }
 
+    void restartWhileTheHumPlays(bool covered);
+
     std::unique_ptr<SoundServer> server;
     std::unique_ptr<XServer> x;
     TempDir dir;
@@ -169,7 +172,10 @@ TEST_P(ThroughASoundServer, FootstepsAndHumReachTheSinksMonitor)
     EXPECT_EQ("", unexpectedStderr(game->err())) << diagnostics(*game);
 }
 
-TEST_P(ThroughASoundServer, HumComesBackAfterTheServerRestarts)
+// The hum plays, the server stops and starts again: the hum comes back without a key and
+// the console stays as it was. A `covered` game (another window over it, so it draws
+// nothing and sleeps between X events) must notice and come back all the same.
+void ThroughASoundServer::restartWhileTheHumPlays(bool covered)
 {
     auto game = startGame();
     ASSERT_FALSE(HasFailure());
@@ -183,30 +189,55 @@ TEST_P(ThroughASoundServer, HumComesBackAfterTheServerRestarts)
         const double clicked = rec.recordedSeconds();
         ASSERT_GT(levelAfter(rec, clicked, 0.3, 0.5), kAudible) << "the hum did not reach the monitor";
     }
+    std::unique_ptr<Process> cover;
+    if (covered) {
+        // An X client's window over the whole screen; without a window manager it maps on
+        // top. Once no frame has come for half a second, the game sleeps.
+        cover = std::make_unique<Process>(
+            std::vector<std::string>{"/usr/bin/xmessage", "-geometry", "1100x800+0+0", "a window over the game"},
+            std::vector<std::string>{"DISPLAY=" + x->display(), "PATH=/usr/bin:/bin"}, dir.path(),
+            dir.file("xmessage.out"), dir.file("xmessage.err"));
+        unsigned long long last = framesShown(dir.file("swaps")).shown;
+        int still = 0;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const unsigned long long now = framesShown(dir.file("swaps")).shown;
+                still = now == last ? still + 1 : 0;
+                last = now;
+                return still >= 25;
+            },
+            kInputTimeout))
+            << "the covered game goes on drawing" << diagnostics(*game);
+    }
+    // What the game printed so far, the pointer leaving for the covering window included.
     const std::string transcript = game->out();
 
-    // The server goes away while the hum plays. The game keeps drawing all the while,
-    // and notices the loss and tries for a new device some times before it is back.
+    // The server goes away while the hum plays. The game notices the loss and tries for a
+    // new device (OpenAL Soft says so on standard error) before the server is back; shown,
+    // it keeps drawing all the while.
     const Frames before = framesShown(dir.file("swaps"));
     server->stop();
-    const auto away = std::chrono::steady_clock::now();
-    Frames during;
-    const bool drawing = waitUntil(
-        [&] {
-            during = framesShown(dir.file("swaps"));
-            return during.shown >= before.shown + 20 &&
-                   std::chrono::steady_clock::now() - away > std::chrono::milliseconds(1500);
-        },
-        kInputTimeout);
-    ASSERT_TRUE(drawing) << "only " << during.shown - before.shown << " frames while the server was away"
-                         << diagnostics(*game);
-    // The figures are printed, not judged: the rate depends on the machine and its load.
-    auto rate = [](const Frames& from, const Frames& to) {
-        return (to.shown - from.shown) / (to.seconds - from.seconds);
-    };
-    std::printf("%s: %.0f frames per second while the hum played, %.0f while the server was away (%.1f s)\n",
-                GetParam().name, rate(playing, before), rate(before, during), during.seconds - before.seconds);
+    ASSERT_TRUE(
+        waitUntil([&] { return game->err().find("Context did not connect") != std::string::npos; }, kInputTimeout))
+        << "the game never tried to open a device while the server was away" << diagnostics(*game);
     ASSERT_TRUE(game->running()) << diagnostics(*game);
+    if (!covered) {
+        Frames during;
+        const bool drawing = waitUntil(
+            [&] {
+                during = framesShown(dir.file("swaps"));
+                return during.shown >= before.shown + 20;
+            },
+            kInputTimeout);
+        ASSERT_TRUE(drawing) << "only " << during.shown - before.shown << " frames while the server was away"
+                             << diagnostics(*game);
+        // The figures are printed, not judged: the rate depends on the machine and its load.
+        auto rate = [](const Frames& from, const Frames& to) {
+            return (to.shown - from.shown) / (to.seconds - from.seconds);
+        };
+        std::printf("%s: %.0f frames per second while the hum played, %.0f while the server was away (%.1f s)\n",
+                    GetParam().name, rate(playing, before), rate(before, during), during.seconds - before.seconds);
+    }
 
     std::string why;
     ASSERT_TRUE(server->restart(&why)) << why;
@@ -225,9 +256,22 @@ TEST_P(ThroughASoundServer, HumComesBackAfterTheServerRestarts)
     EXPECT_TRUE(back) << "the hum did not come back; last level " << level << diagnostics(*game) << server->logs();
     EXPECT_EQ(transcript, game->out()) << "the restart changed the console";
 
+    cover.reset();
     game->key("Escape");
     EXPECT_EQ(0, game->waitExit(kExitTimeout)) << diagnostics(*game);
     EXPECT_EQ("", unexpectedStderr(withoutOutageLines(game->err()))) << diagnostics(*game);
+}
+
+TEST_P(ThroughASoundServer, HumComesBackAfterTheServerRestarts)
+{
+    restartWhileTheHumPlays(false);
+}
+
+TEST_P(ThroughASoundServer, HumComesBackAfterTheServerRestartsWhileTheGameIsCovered)
+{
+    if (access("/usr/bin/xmessage", X_OK) != 0)
+        GTEST_SKIP() << "xmessage (x11-utils) is not installed";
+    restartWhileTheHumPlays(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(SoundServers, ThroughASoundServer,
