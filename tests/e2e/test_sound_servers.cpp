@@ -1,5 +1,4 @@
-// End-to-end runs through the sound servers players have (PipeWire with pipewire-pulse, PulseAudio): what reaches
-// the sink's monitor, and the sound coming back after the server restarts during play.
+// End-to-end runs through PipeWire and PulseAudio: what reaches the sink's monitor, and sound back after a restart.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
