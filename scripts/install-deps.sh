@@ -22,6 +22,7 @@ test=(
   kwin-wayland python3-dbus
   kwin-x11 xfwm4 i3-wm dbus-daemon
   sway grim jq
+  pipewire wireplumber pipewire-pulse pulseaudio pulseaudio-utils
 )
 
 case "${1:-}" in

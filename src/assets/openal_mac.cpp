@@ -1,13 +1,15 @@
-// openal_init: the two sounds the game plays, set up once before the first frame.
+// openal_init: the two sounds the game plays, set up once before the first frame, and again on a device opened afresh.
 #include "assets/openal_mac.h"
 
 #include "assets/asset_files.h"
+#include "assets/sound_device.h"
 
 #include <AL/alut.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <vector>
 
 ALfloat listenerPos[3] = {0.0f, 0.0f, 4.0f};
 ALfloat listenerVel[3] = {0.0f, 0.0f, 0.0f};
@@ -23,12 +25,27 @@ ALvoid* data = nullptr;
 ALsizei size = 0;
 ALsizei freq = 0;
 
+namespace {
+
+// A sound as openal_init loaded it, kept so that a device opened later gets the
+// same samples without reading the files again. Empty when its file did not load.
+struct KeptSound {
+    ALenum format = 0;
+    std::vector<char> samples;
+    ALsizei freq = 0;
+};
+
+KeptSound kept[2];  // 0 footsteps, 1 sphere sound, as in `buffer`
+
+}  // namespace
+
 // Loads one WAV file into `into`. The out-values are cleared first, so a
 // failed load can never hand the previous file's released samples on. A file
 // that ALUT reads but OpenAL refuses (16-bit samples with an odd byte count,
 // say) is reported like an unreadable one; either way the buffer stays empty
-// and the game goes on without that sound.
-static void fillBuffer(ALuint into, const char* fileName)
+// and the game goes on without that sound. What the buffer received is kept in
+// `keep`.
+static void fillBuffer(ALuint into, const char* fileName, KeptSound& keep)
 {
     ALboolean loop = AL_FALSE;
     format = 0;
@@ -43,6 +60,11 @@ static void fillBuffer(ALuint into, const char* fileName)
     }
     alBufferData(into, format, data, size, freq);
     const bool refused = alGetError() != AL_NO_ERROR;
+    if (!refused) {
+        keep.format = format;
+        keep.samples.assign(static_cast<const char*>(data), static_cast<const char*>(data) + size);
+        keep.freq = freq;
+    }
     alutUnloadWAV(format, data, size, freq);
     if (refused) {
         std::printf("Error: could not load sound file %s\n", fileName);
@@ -73,8 +95,10 @@ void openal_init()
     }
     std::cout << "init() - No errors yet." << std::endl;
 
-    fillBuffer(buffer[0], kFootstepsFile);
-    fillBuffer(buffer[1], kSphereSoundFile);
+    kept[0] = KeptSound{};
+    kept[1] = KeptSound{};
+    fillBuffer(buffer[0], kFootstepsFile, kept[0]);
+    fillBuffer(buffer[1], kSphereSoundFile, kept[1]);
     alGetError();  // a bad sound file leaves a silent buffer, not a dead game
 
     alGenSources(2, source);
@@ -88,10 +112,41 @@ void openal_init()
     configureSource(source[1], source1Pos, source1Vel, buffer[1]);
 }
 
+bool remakeSounds(ALuint buffers[2], ALuint sources[2])
+{
+    alGetError();
+    alListenerfv(AL_POSITION, listenerPos);
+    alListenerfv(AL_VELOCITY, listenerVel);
+    alListenerfv(AL_ORIENTATION, listenerOri);
+    alGenBuffers(2, buffers);
+    if (alGetError() != AL_NO_ERROR) {
+        return false;
+    }
+    for (int k = 0; k < 2; ++k) {
+        if (!kept[k].samples.empty()) {
+            alBufferData(buffers[k], kept[k].format, kept[k].samples.data(),
+                         static_cast<ALsizei>(kept[k].samples.size()), kept[k].freq);
+        }
+    }
+    alGenSources(2, sources);
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteBuffers(2, buffers);
+        return false;
+    }
+    configureSource(sources[0], source0Pos, source0Vel, buffers[0]);
+    configureSource(sources[1], source1Pos, source1Vel, buffers[1]);
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteSources(2, sources);
+        alDeleteBuffers(2, buffers);
+        return false;
+    }
+    return true;
+}
+
 // Runs at exit, after the quit keys' own calls: the device is closed last.
 static void closeAudioDevice()
 {
-    alutExit();
+    closeSoundDevice();
 }
 
 void audioDeviceOpened(ALboolean opened)

@@ -3,7 +3,8 @@
 
 #include <AL/al.h>
 
-// ---- Owned here: made once by openal_init ----
+// ---- Owned here: made by openal_init; `buffer` and `source` renamed by keepSoundDevice
+//      (assets/sound_device.cpp) when it moves the sounds to a device opened afresh ----
 extern ALfloat listenerPos[3];  // listener position
 extern ALfloat listenerVel[3];  // listener velocity
 extern ALfloat listenerOri[6];  // "at" vector, then "up" vector
@@ -23,6 +24,13 @@ extern ALsizei freq;
 // sources cannot. A sound file that does not load leaves its buffer empty
 // (its source stays silent) and prints one line naming the file.
 void openal_init();
+
+// On the calling thread's current context, one on a device opened afresh:
+// places the listener, makes two buffers holding the samples openal_init loaded
+// (one whose file did not load stays empty) and two sources set up as openal_init
+// set up its own, and writes their names to `buffers` and `sources`. Prints
+// nothing and reads no file. False, with nothing made, if the context refuses.
+bool remakeSounds(ALuint buffers[2], ALuint sources[2]);
 
 // Called right after alutInit with its result. When the device opened, it is
 // closed again at process exit, so a recording back end finishes its file and

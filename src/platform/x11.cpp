@@ -268,7 +268,7 @@ bool keyboardLeftSinceLastAsked()
     return handled;
 }
 
-void sleepUntilXEvent()
+void sleepUntilXEvent(int timeoutMs)
 {
     Display* display = glXGetCurrentDisplay();
     // Sends the requests still buffered and reads what has arrived: an event
@@ -277,6 +277,6 @@ void sleepUntilXEvent()
         return;
     }
     pollfd connection{ConnectionNumber(display), POLLIN, 0};
-    while (poll(&connection, 1, -1) < 0 && errno == EINTR) {
+    while (poll(&connection, 1, timeoutMs) < 0 && errno == EINTR) {
     }
 }

@@ -37,6 +37,7 @@ void watchKeyboardFocus();
 // only once GLUT has taken the focus-out from the event queue, and so has
 // handled every key event that came before it.
 bool keyboardLeftSinceLastAsked();
-// Blocks until the X server sends the game something; returns at once when
-// events are already waiting. Without a display it returns at once.
-void sleepUntilXEvent();
+// Blocks until the X server sends the game something or `timeoutMs`
+// milliseconds have passed (-1: no limit); returns at once when events are
+// already waiting. Without a display it returns at once.
+void sleepUntilXEvent(int timeoutMs);

@@ -1,10 +1,12 @@
-// Frame loop and the OpenGL state the whole run relies on.
+// Frame loop, the OpenGL state the whole run relies on, and the sound device's timer.
 #include "shell/frame.h"
 
 #include <GL/glu.h>
 #include <GL/glut.h>
 
 #include "assets/LoadGLTextures.h"
+#include "assets/device_watch.h"
+#include "assets/sound_device.h"
 #include "input/desktop.h"
 #include "input/pointer.h"
 #include "platform/screen.h"
@@ -68,9 +70,10 @@ void Idle()
 {
     checkKeyboardFocus();
     // GLUT draws no frame for a hidden or covered window; asking for one
-    // anyway would only spin this loop.
+    // anyway would only spin this loop. GLUT runs its timers only between
+    // two sleeps, so the sound device's watch bounds each one.
     if (gameMaySleep(windowView)) {
-        sleepUntilXEvent();
+        sleepUntilXEvent(kDeviceWatchPeriodMs);
         return;
     }
     glutPostRedisplay();
@@ -99,4 +102,10 @@ void displayBlank()
 {
     glClear(GL_COLOR_BUFFER_BIT);
     glutSwapBuffers();
+}
+
+void watchSoundDevice(int)
+{
+    keepSoundDevice();
+    glutTimerFunc(kDeviceWatchPeriodMs, watchSoundDevice, 0);
 }

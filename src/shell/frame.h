@@ -1,4 +1,4 @@
-// Persistent OpenGL state and the per-frame loop (display, idle, reshape).
+// Persistent OpenGL state and the per-frame loop (display, idle, reshape), and the sound device's timer.
 #pragma once
 
 // Loads the textures, centres the pointer and sets every piece of OpenGL
@@ -15,3 +15,6 @@ void display();
 // Display callback for the window made before game mode: it only clears, since
 // the game draws in the game-mode window whenever game mode is active.
 void displayBlank();
+// GLUT timer callback, every kDeviceWatchPeriodMs: runs the sound device watch
+// (keepSoundDevice) and sets itself again.
+void watchSoundDevice(int);

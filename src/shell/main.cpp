@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "assets/device_watch.h"
 #include "assets/openal_mac.h"
 #include "input/buttons.h"
 #include "input/desktop.h"
@@ -83,6 +84,8 @@ int main(int argc, char** argv)
     glutWindowStatusFunc(WindowStatusFunc);
     useDetectableKeyRepeat();
     watchKeyboardFocus();
+    // Sound that a sound server's restart took away comes back without a key.
+    glutTimerFunc(kDeviceWatchPeriodMs, watchSoundDevice, 0);
 
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glutMainLoop();

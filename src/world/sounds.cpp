@@ -28,3 +28,9 @@ SoundChange sphereSoundAfterPick(int name, cursor_types verb, int isSphereNoisy)
     }
     return isSphereNoisy == 1 ? SoundChange::Stop : SoundChange::Keep;
 }
+
+SoundsToRestore soundsAfterReopen(int isDirectionalKeyDown, int isSphereNoisy)
+{
+    return {isDirectionalKeyDown == 1 ? SoundChange::Start : SoundChange::Keep,
+            isSphereNoisy == 1 ? SoundChange::Start : SoundChange::Keep};
+}

@@ -21,3 +21,12 @@ SoundChange footstepsAfterKeysLost(int isDirectionalKeyDown);
 // hum while silent (`isSphereNoisy` 0) and stops it while it plays (1);
 // anything else changes nothing.
 SoundChange sphereSoundAfterPick(int name, cursor_types verb, int isSphereNoisy);
+// The looping sounds to start again on a sound device opened afresh, whose
+// sources all begin silent: the footsteps while a walking key holds them
+// (`isDirectionalKeyDown` 1), the hum while it is on (`isSphereNoisy` 1). Each
+// is Start or Keep.
+struct SoundsToRestore {
+    SoundChange footsteps;
+    SoundChange hum;
+};
+SoundsToRestore soundsAfterReopen(int isDirectionalKeyDown, int isSphereNoisy);

@@ -1,5 +1,7 @@
 // openal_init against a real OpenAL Soft device (null backend): what it leaves
 // behind, how it copes with bad sound files, and when it ends the process.
+#define AL_ALEXT_PROTOTYPES
+#include <AL/alext.h>
 #include <AL/alut.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -156,6 +158,70 @@ TEST_F(OpenalInit, LeavesTwoLoopingSourcesReadyOnTheirFilesBuffers)
         EXPECT_EQ(AL_STOPPED, sourceInt(source[k], AL_SOURCE_STATE));
     }
     EXPECT_EQ(AL_NO_ERROR, alGetError());
+}
+
+// A device opened afresh after a loss gets the sounds openal_init loaded, from
+// memory: each buffer the same samples as before (none when its file did not
+// load), each source set up the same, the listener in its place, nothing printed.
+TEST_F(OpenalInit, RemakesTheSameSoundsOnADeviceOpenedAfresh)
+{
+    for (const bool sphereSoundMissing : {false, true}) {
+        SCOPED_TRACE(sphereSoundMissing ? "sphere sound missing" : "both sounds loaded");
+        SoundFolder folder;
+        if (sphereSoundMissing)
+            fs::remove(folder.file(kSphereSoundFile));
+        folder.runOpenalInit();
+        ALint before[2][4];
+        for (int k = 0; k < 2; ++k) {
+            int i = 0;
+            for (ALenum what : {AL_SIZE, AL_FREQUENCY, AL_BITS, AL_CHANNELS})
+                before[k][i++] = bufferInt(buffer[k], what);
+        }
+        ASSERT_GT(before[0][0], 0);
+        ASSERT_EQ(sphereSoundMissing, before[1][0] == 0);
+
+        ALCdevice* device = alcOpenDevice(nullptr);
+        ASSERT_NE(nullptr, device);
+        ALCcontext* context = alcCreateContext(device, nullptr);
+        ASSERT_NE(nullptr, context);
+        ASSERT_EQ(ALC_TRUE, alcSetThreadContext(context));
+        ALuint buffers[2] = {0, 0}, sources[2] = {0, 0};
+        std::fflush(stdout);
+        testing::internal::CaptureStdout();
+        const bool made = remakeSounds(buffers, sources);
+        std::fflush(stdout);
+        EXPECT_EQ("", testing::internal::GetCapturedStdout());
+        EXPECT_TRUE(made);
+
+        ALfloat v[6];
+        alGetListenerfv(AL_POSITION, v);
+        expectTriple(v, listenerPos);
+        alGetListenerfv(AL_ORIENTATION, v);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(v[i], listenerOri[i]) << "orientation " << i;
+        const ALfloat* const positions[2] = {source0Pos, source1Pos};
+        for (int k = 0; k < 2 && made; ++k) {
+            SCOPED_TRACE(k);
+            int i = 0;
+            for (ALenum what : {AL_SIZE, AL_FREQUENCY, AL_BITS, AL_CHANNELS})
+                EXPECT_EQ(before[k][i++], bufferInt(buffers[k], what));
+            EXPECT_EQ(static_cast<ALint>(buffers[k]), sourceInt(sources[k], AL_BUFFER));
+            EXPECT_EQ(AL_TRUE, sourceInt(sources[k], AL_LOOPING));
+            EXPECT_EQ(1.0f, sourceFloat(sources[k], AL_PITCH));
+            EXPECT_EQ(1.0f, sourceFloat(sources[k], AL_GAIN));
+            EXPECT_EQ(AL_INITIAL, sourceInt(sources[k], AL_SOURCE_STATE));
+            alGetSourcefv(sources[k], AL_POSITION, v);
+            expectTriple(v, positions[k]);
+            alSourcePlay(sources[k]);
+            EXPECT_EQ(before[k][0] > 0 ? AL_PLAYING : AL_STOPPED, sourceInt(sources[k], AL_SOURCE_STATE));
+        }
+        EXPECT_EQ(AL_NO_ERROR, alGetError());
+        alcSetThreadContext(nullptr);
+        alcDestroyContext(context);
+        alcCloseDevice(device);
+        // The game's own device is untouched and still current.
+        EXPECT_TRUE(alIsSource(source[0]));
+    }
 }
 
 // Writes a PCM WAV file of `dataBytes` bytes of silence.

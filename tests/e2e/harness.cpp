@@ -809,15 +809,20 @@ double Game::recordedSeconds() const
 
 double Game::rms(double startSeconds, double lengthSeconds) const
 {
-    // While the game runs the WAV header is not finished yet; --ignore-length reads
+    return wavRms(wavFile(), startSeconds, lengthSeconds);
+}
+
+double wavRms(const std::string& wavFile, double startSeconds, double lengthSeconds)
+{
+    // While the recording runs the WAV header is not finished yet; --ignore-length reads
     // whatever samples are there.
     char range[64];
     std::snprintf(range, sizeof range, "%.3f %.3f", startSeconds, lengthSeconds);
     int status = 0;
-    std::string report = shell("sox --ignore-length " + quote(wavFile()) + " -n trim " + range + " stat 2>&1", &status);
+    std::string report = shell("sox --ignore-length " + quote(wavFile) + " -n trim " + range + " stat 2>&1", &status);
     auto at = report.find("RMS     amplitude:");
     if (status != 0 || at == std::string::npos)
-        throw std::runtime_error("sox could not measure " + wavFile() + ": " + report);
+        throw std::runtime_error("sox could not measure " + wavFile + ": " + report);
     return std::atof(report.c_str() + at + std::strlen("RMS     amplitude:"));
 }
 

@@ -368,6 +368,70 @@ class Game {
     std::unique_ptr<Process> process_;
 };
 
+// A desktop's sound server with one null sink, reached by the game through OpenAL Soft's
+// PulseAudio back end; the sink's monitor carries what the player would hear.
+// (harness_sound.cpp)
+class SoundServer {
+  public:
+    enum class Kind {
+        PipeWire,    // pipewire, wireplumber and pipewire-pulse, as an unprivileged user on a session bus
+        PulseAudio,  // pulseaudio
+    };
+    // Starts the server in a folder of its own and waits until its sink is the default
+    // one. Null, with `why`, if it did not come up; `*missing` tells whether that is
+    // because its programs are not installed.
+    static std::unique_ptr<SoundServer> start(Kind kind, std::string* why, bool* missing);
+    ~SoundServer();
+    SoundServer(const SoundServer&) = delete;
+    SoundServer& operator=(const SoundServer&) = delete;
+
+    // Ends every process of the server, as an update or a crash does: its clients lose it.
+    void stop();
+    // Starts it again in the same place and waits for its sink; false, with `why`, if the
+    // sink did not come back.
+    bool restart(std::string* why);
+    // NAME=VALUE pairs a client needs: the server's socket, and a home of its own so that
+    // libpulse keeps its cookie there.
+    std::vector<std::pair<std::string, std::string>> clientEnv() const;
+    // The server's own standard error, for a failure message.
+    std::string logs() const;
+
+  private:
+    explicit SoundServer(Kind kind);
+    bool launch(std::string* why);
+    std::unique_ptr<Process> runAs(const std::vector<std::string>& argv, const std::string& log);
+    bool sinkIsDefault() const;
+
+    Kind kind_;
+    TempDir dir_;
+    std::string runtime_, home_, clientHome_;
+    std::unique_ptr<Process> bus_;
+    std::vector<std::unique_ptr<Process>> processes_;  // in start order
+};
+
+// The sink's monitor recorded by parec from now on into a mono 16-bit WAV file, at
+// `sampleRate`, in real time. It ends when the server goes away.
+class MonitorRecording {
+  public:
+    MonitorRecording(const SoundServer& server, const std::string& wavFile, int sampleRate = 22050);
+    ~MonitorRecording();
+    // Seconds of samples written so far.
+    double recordedSeconds() const;
+    // Waits until at least `seconds` are recorded; false if they were not within `timeoutSeconds`.
+    bool waitFor(double seconds, double timeoutSeconds) const;
+    // RMS amplitude over [start, start + length) seconds of the recording.
+    double rms(double startSeconds, double lengthSeconds) const;
+
+  private:
+    std::string file_;
+    int sampleRate_;
+    std::unique_ptr<Process> parec_;
+};
+
+// RMS amplitude of a WAV file over [start, start + length) seconds, through sox; the
+// header may be unfinished (a recording still running).
+double wavRms(const std::string& wavFile, double startSeconds, double lengthSeconds);
+
 // Copies the generated images and sounds into `dir`, so a test can alter or remove some.
 void copyAssets(const std::string& dir);
 

@@ -62,4 +62,23 @@ TEST(SoundRules, OnlyDoOnTheSphereTogglesItsHum)
     }
 }
 
+// On a device opened afresh every source is silent: exactly what was sounding
+// before the loss starts again.
+TEST(SoundRules, AReopenedDeviceStartsWhatWasSoundingAndNothingElse)
+{
+    const struct {
+        int walking, noisy;
+        SoundChange footsteps, hum;
+    } states[] = {
+        {0, 0, SoundChange::Keep, SoundChange::Keep},  {1, 0, SoundChange::Start, SoundChange::Keep},
+        {0, 1, SoundChange::Keep, SoundChange::Start}, {1, 1, SoundChange::Start, SoundChange::Start},
+        {0, 2, SoundChange::Keep, SoundChange::Keep},  // neither silent nor playing: left alone
+    };
+    for (const auto& s : states) {
+        const SoundsToRestore r = soundsAfterReopen(s.walking, s.noisy);
+        EXPECT_STREQ(name(r.footsteps), name(s.footsteps)) << "walking " << s.walking << ", noisy " << s.noisy;
+        EXPECT_STREQ(name(r.hum), name(s.hum)) << "walking " << s.walking << ", noisy " << s.noisy;
+    }
+}
+
 }  // namespace
