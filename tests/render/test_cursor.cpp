@@ -7,6 +7,7 @@
 #include "input/pointer.h"
 #include "render/cursor.h"
 #include "support/capture_stdout.h"
+#include "support/pointer_start.h"
 #include "world/pointer.h"
 #include "world/verb.h"
 
@@ -16,12 +17,7 @@ class CursorMotion : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        mouse_entry = 1;
-        mouse_x = 0;
-        mouse_y = 768;
-        cursor_x = cursor_y = 0.0f;
-        old_x = 0.0f;
-        old_y = 768.0f;
+        support::resetPointer();
     }
 };
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ios>
 
+#include "support/pointer_start.h"
 #include "world/pointer.h"
 #include "world/window.h"
 
@@ -15,25 +16,11 @@ class PointerWindow : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        reset();
+        support::resetPointer();
     }
     void TearDown() override
     {
-        reset();
-    }
-    static void reset()
-    {
-        mouse_entry = 1;
-        mouse_x = 0;
-        mouse_y = 768;
-        cursor_x = cursor_y = 0.0f;
-        old_x = 0.0f;
-        old_y = 768.0f;
-        pointerWindowWidth = kWindowWidth;
-        pointerWindowHeight = kWindowHeight;
-        pointerScaleX = mouse_sensitivity;
-        pointerScaleY = mouse_sensitivity_y;
-        pointerReanchor = 0;
+        support::resetPointer();
     }
     // The square's corner in window pixels (rows from the top, as the pointer's).
     static double cornerX()
@@ -68,7 +55,7 @@ TEST_F(PointerWindow, TheCornerFollowsThePointerInWindowsOfEverySize)
         int width, height;
     } windows[] = {{800, 600}, {1280, 1024}, {1600, 900}, {1600, 1200}, {2400, 600}, {640, 1000}, {1024, 768}};
     for (const auto& w : windows) {
-        reset();
+        support::resetPointer();
         pointerWindowResized(w.width, w.height);
         const struct {
             int x, y;
@@ -109,10 +96,10 @@ TEST_F(PointerWindow, AfterTheWindowChangesTheNextMotionPutsTheCornerAtThePointe
 TEST_F(PointerWindow, PlacingAtThePointerMatchesTheFirstMotionFromTheStartToTheBit)
 {
     for (const auto& p : {std::pair{512, 384}, std::pair{3, 767}, std::pair{1023, 0}, std::pair{333, 111}}) {
-        reset();
+        support::resetPointer();
         movePointer(p.first, p.second);
         const float relX = cursor_x, relY = cursor_y;
-        reset();
+        support::resetPointer();
         pointerWindowMoved();
         movePointer(p.first, p.second);
         EXPECT_EQ(cursor_x, relX) << p.first;
