@@ -20,7 +20,7 @@ struct CommandLine {
 
 // Reads argv[1] to argv[argc - 1] from left to right; the first argument that is
 // not for play decides (--help, -h, --version, or one the game does not know).
-// freeglut's X options (-display NAME, -geometry SPEC, -iconic, -direct,
+// freeglut's X options (-display NAME, -geometry WxH+X+Y, -iconic, -direct,
 // -indirect, -sync, -gldebug) are for play; one that lacks its value is refused.
 CommandLine readCommandLine(int argc, const char* const* argv);
 
