@@ -220,4 +220,13 @@ std::string blackEdges(const Image& shot)
     return black;
 }
 
+std::string filledViewFaults(const Image& shot, int width, int height)
+{
+    std::string faults = firstViewFaults(shot, width, height);
+    const std::string black = blackEdges(shot);
+    if (!black.empty())
+        faults += "black along the " + black + " edge\n";
+    return faults;
+}
+
 }  // namespace e2e

@@ -78,4 +78,8 @@ std::string firstViewFaults(const Image& shot, int width = 1024, int height = 76
 // fill its window: "top", "left", ... joined by ", "; "" when none is.
 std::string blackEdges(const Image& shot);
 
+// firstViewFaults, and a line for black edges: what keeps `shot` from being the whole
+// first view filling its width x height window.
+std::string filledViewFaults(const Image& shot, int width, int height);
+
 }  // namespace e2e

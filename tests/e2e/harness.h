@@ -15,6 +15,11 @@ namespace e2e {
 // waitExit() result while the process is still running after the timeout.
 constexpr int kStillRunning = -1;
 
+// Levels of the game's recording (Game::rms): the footsteps record at about 0.015 RMS and
+// the sphere's sound at about 0.06, silence at about 0.00002.
+constexpr double kSilence = 0.001;
+constexpr double kAudible = 0.005;
+
 // What the game prints once all four 32-bit images are loaded and the audio is set up.
 inline constexpr char kStartupLines[] = "Texture 0 BPP: 32\n"
                                         "Texture 1 BPP: 32\n"

@@ -21,9 +21,6 @@ namespace {
 
 constexpr double kStartTimeout = 30;
 constexpr double kInputTimeout = 10;
-// The footsteps record at about 0.015 RMS, silence at about 0.00002.
-constexpr double kSilence = 0.001;
-constexpr double kAudible = 0.005;
 
 std::string trimmed(const std::string& s)
 {

@@ -22,7 +22,9 @@
 using e2e::Game;
 using e2e::GameOptions;
 using e2e::Image;
+using e2e::kAudible;
 using e2e::kFirstStep;
+using e2e::kSilence;
 using e2e::occurrences;
 using e2e::Rect;
 using e2e::RegionStats;
@@ -34,15 +36,9 @@ namespace {
 // A fresh build compiles Mesa's shaders on first use, so the first window can be slow.
 constexpr double kWindowTimeout = 20;
 constexpr double kOutputTimeout = 10;
-constexpr int kSampleRate = 22050;
 
 // The column through the sphere's centre in the first view.
 constexpr int kSphereX = 512;
-
-// Below the recorder's noise floor (about 0.00002) by far less than any sound we play:
-// the footsteps record at about 0.015 and the sphere's sound at about 0.06.
-constexpr double kSilence = 0.001;
-constexpr double kAudible = 0.005;
 
 // Parts of the window that the sphere and the verb cursor never cover.
 const Rect kLeftWall{0, 160, 260, 300};
@@ -203,7 +199,6 @@ class Interaction : public ::testing::Test {
     // everything X sent it during start-up.
     void start(GameOptions options = {})
     {
-        options.sampleRate = kSampleRate;
         game = std::make_unique<Game>(*x, options);
         ASSERT_TRUE(game->waitForWindow("Kelvarine", kWindowTimeout)) << diagnostics(*game);
         ASSERT_TRUE(game->waitForOutput("init - no errors after alGenSources\n", kWindowTimeout)) << diagnostics(*game);

@@ -28,9 +28,6 @@ constexpr double kInputTimeout = 30;
 constexpr double kExitTimeout = 10;
 // How long a picture that is drawn right may take to show on a compositor (llvmpipe only).
 constexpr double kViewTimeout = 15;
-constexpr int kSampleRate = 22050;
-// The sphere's sound records at about 0.06 RMS, silence at about 0.00002.
-constexpr double kAudible = 0.005;
 
 // Where the README's picture puts the pointer: the verb cursor lies over the lower right
 // of the floor, away from every region the first-view check reads.
@@ -167,7 +164,6 @@ class WherePlayersAre : public ::testing::TestWithParam<Desktop> {
     GameOptions options() const
     {
         GameOptions o;
-        o.sampleRate = kSampleRate;
         o.logAlCalls = true;
         const std::string driver = GetParam().driver;
         if (!driver.empty())
@@ -425,10 +421,7 @@ class FullScreenKey : public WherePlayersAre {
         const bool whole = waitUntil(
             [&] {
                 shot = view(game);
-                faults = firstViewFaults(shot, size.width, size.height);
-                const std::string black = blackEdges(shot);
-                if (!black.empty())
-                    faults += "black along the " + black + " edge\n";
+                faults = filledViewFaults(shot, size.width, size.height);
                 return faults.empty();
             },
             kInputTimeout);
@@ -549,10 +542,7 @@ class OnACompositor : public WherePlayersAre {
         const bool whole = waitUntil(
             [&] {
                 shot = view(game);
-                faults = firstViewFaults(shot, size.width, size.height) + sphereFaults(shot, size.width, size.height);
-                const std::string black = blackEdges(shot);
-                if (!black.empty())
-                    faults += "black along the " + black + " edge\n";
+                faults = filledViewFaults(shot, size.width, size.height) + sphereFaults(shot, size.width, size.height);
                 return faults.empty();
             },
             kViewTimeout);

@@ -20,7 +20,7 @@ constexpr double kInputTimeout = 30;
 constexpr double kExitTimeout = 10;
 // At the monitor the footsteps measure about 0.007 RMS over a second (a step every half
 // second, to the listener's left), the hum 0.025 to 0.035; a null sink's silence is 0.
-constexpr double kAudible = 0.002;
+constexpr double kAudibleAtMonitor = 0.002;
 constexpr double kSilent = 0.0005;
 
 struct Server {
@@ -157,14 +157,14 @@ TEST_P(ThroughASoundServer, FootstepsAndHumReachTheSinksMonitor)
     game->keyUp("Up");
     ASSERT_TRUE(waitUntil([&] { return game->alCalls().size() >= 2; }, kInputTimeout)) << diagnostics(*game);
     const double released = rec.recordedSeconds();
-    EXPECT_GT(walking, kAudible) << "the footsteps did not reach the monitor";
+    EXPECT_GT(walking, kAudibleAtMonitor) << "the footsteps did not reach the monitor";
     EXPECT_LT(levelAfter(rec, released, 0.4, 0.5), kSilent) << "the footsteps went on after the key was let go";
     EXPECT_EQ(kFirstStep, game->out().substr(mark)) << diagnostics(*game);
 
     // DO on the sphere: its hum.
     startHum(*game, 2.95 - 0.5);
     const double clicked = rec.recordedSeconds();
-    EXPECT_GT(levelAfter(rec, clicked, 0.3, 0.8), kAudible) << "the hum did not reach the monitor";
+    EXPECT_GT(levelAfter(rec, clicked, 0.3, 0.8), kAudibleAtMonitor) << "the hum did not reach the monitor";
 
     game->key("Escape");
     EXPECT_EQ(0, game->waitExit(kExitTimeout)) << diagnostics(*game);
@@ -186,7 +186,7 @@ void ThroughASoundServer::restartWhileTheHumPlays(bool covered)
         ASSERT_FALSE(HasFailure());
         playing = framesShown(dir.file("swaps"));
         const double clicked = rec.recordedSeconds();
-        ASSERT_GT(levelAfter(rec, clicked, 0.3, 0.5), kAudible) << "the hum did not reach the monitor";
+        ASSERT_GT(levelAfter(rec, clicked, 0.3, 0.5), kAudibleAtMonitor) << "the hum did not reach the monitor";
     }
     std::unique_ptr<Process> cover;
     if (covered) {
@@ -249,7 +249,7 @@ void ThroughASoundServer::restartWhileTheHumPlays(bool covered)
             if (now < 0.5)
                 return false;
             level = rec.rms(now - 0.5, 0.5);
-            return level > kAudible;
+            return level > kAudibleAtMonitor;
         },
         kInputTimeout);
     EXPECT_TRUE(back) << "the hum did not come back; last level " << level << diagnostics(*game) << server->logs();

@@ -22,9 +22,6 @@ namespace {
 constexpr double kStartTimeout = 60;
 constexpr double kInputTimeout = 30;
 constexpr double kExitTimeout = 10;
-constexpr int kSampleRate = 22050;
-// The sphere's sound records at about 0.06 RMS, silence at about 0.00002.
-constexpr double kAudible = 0.005;
 
 // Where the pointer leaves the verb cursor, as a share of the window: over the lower right
 // of the floor, away from every region the first-view check reads and from the sphere.
@@ -68,11 +65,7 @@ std::string describe(const std::vector<SwayWindow>& windows)
 // black strip along an edge, a round sphere.
 std::string pictureFaults(const Image& shot, int width, int height)
 {
-    std::string faults = firstViewFaults(shot, width, height);
-    const std::string black = blackEdges(shot);
-    if (!black.empty())
-        faults += "black along the " + black + " edge\n";
-    return faults + sphereFaults(shot, width, height);
+    return filledViewFaults(shot, width, height) + sphereFaults(shot, width, height);
 }
 
 class Sway : public ::testing::Test {
@@ -161,7 +154,6 @@ TEST_F(Sway, FillsTheOutputUndistortedTakesClicksAndF1WindowsIt)
     if (IsSkipped() || HasFatalFailure())
         return;
     GameOptions o;
-    o.sampleRate = kSampleRate;
     o.logAlCalls = true;
     Game game(*x, o);
     ASSERT_TRUE(game.waitForWindow("Kelvarine", kStartTimeout)) << diagnostics(game);
