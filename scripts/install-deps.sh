@@ -8,6 +8,7 @@ set -euo pipefail
 play=(
   g++ cmake ninja-build pkg-config libstb-dev
   freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libopenal-dev libalut-dev libx11-dev libxrandr-dev libxcb1-dev
+  libdbus-1-dev
 )
 # CPack's DEB generator runs dpkg-shlibdeps (dpkg-dev) on what `file` calls ELF;
 # package.sh takes the compiler flags from dpkg-buildflags (dpkg-dev too).
@@ -22,6 +23,8 @@ test=(
   kwin-wayland python3-dbus
   kwin-x11 xfwm4 i3-wm dbus-daemon
   sway grim jq
+  # A real notification daemon; dbus-launch, so a test can see that nothing autolaunches a bus.
+  dunst dbus-x11
   pipewire wireplumber pipewire-pulse pulseaudio pulseaudio-utils
 )
 
