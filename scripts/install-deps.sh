@@ -7,7 +7,7 @@ set -euo pipefail
 
 play=(
   g++ cmake ninja-build pkg-config libstb-dev
-  freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libopenal-dev libalut-dev libx11-dev libxrandr-dev libxcb1-dev
+  freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libopenal-dev libalut-dev libx11-dev libxrandr-dev libxxf86vm-dev libxcb1-dev
   libdbus-1-dev
 )
 # CPack's DEB generator runs dpkg-shlibdeps (dpkg-dev) on what `file` calls ELF;
@@ -19,7 +19,7 @@ test=(
   xserver-xorg-core xserver-xorg-video-dummy
   clang libclang-rt-14-dev valgrind
   lintian desktop-file-utils appstream man-db clang-format
-  mesa-vulkan-drivers weston xwayland openbox wmctrl mesa-utils libxxf86vm-dev mutter dbus
+  mesa-vulkan-drivers weston xwayland openbox wmctrl mesa-utils mutter dbus
   kwin-wayland python3-dbus
   kwin-x11 xfwm4 i3-wm dbus-daemon
   sway grim jq

@@ -3,12 +3,14 @@
 
 #include "assets/asset_files.h"
 #include "assets/sound_device.h"
+#include "platform/keeper.h"
 
 #include <AL/alut.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <string>
 #include <vector>
 
 ALfloat listenerPos[3] = {0.0f, 0.0f, 4.0f};
@@ -155,7 +157,10 @@ void audioDeviceOpened(ALboolean opened)
         std::atexit(closeAudioDevice);
         return;
     }
-    // The game still ends at buffer creation, as before; this line says why.
-    std::cerr << "Kelvarine: no sound device could be opened (" << alutGetErrorString(alutGetError())
-              << "); to play without sound, start the game with ALSOFT_DRIVERS=null" << std::endl;
+    // The game ends at buffer creation; this line says why, also to a player who started it from a menu.
+    const std::string line = std::string("Kelvarine: no sound device could be opened (") +
+                             alutGetErrorString(alutGetError()) +
+                             "); to play without sound, start the game with ALSOFT_DRIVERS=null\n";
+    std::cerr << line << std::flush;
+    keeperTellPlayer(line);
 }

@@ -1,121 +1,186 @@
-// Full screen: game mode or the window manager's, the game-mode window's size, and F1.
+// Full screen: how the game takes it at start-up, on which monitor, and F1, carrying out the screen rules.
 #include "platform/screen.h"
 
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 
+#include "platform/display_layout.h"
+#include "platform/game_mode.h"
+#include "platform/keeper.h"
 #include "platform/x11.h"
 #include "world/window.h"
 
-ScreenTakeover screenTakeover(bool xwayland, const std::string& windowManager)
+namespace {
+
+// ---- Written by takeScreen and toggleFullScreen ----
+ScreenTakeover returnTo = ScreenTakeover::kGameMode;  // how F1 takes full screen again
+bool holdsVideoMode = false;                          // game mode's video mode is switched and its grabs held
+bool windowManagerHolds = false;  // the window manager was asked for full screen and not yet to let go
+int placeOnceLetGo = 0;           // 1 while the window manager lets go: the window is placed at reshape
+ScreenArea letGoPlace;            // where it goes then
+
+bool current(Display** display, Window* window)
 {
-    if (xwayland || windowManager == "Weston WM") {
-        return ScreenTakeover::kWindowManagerFullScreen;
-    }
-    return ScreenTakeover::kGameMode;
+    *display = glXGetCurrentDisplay();
+    *window = glXGetCurrentDrawable();
+    return *display != nullptr && *window != None;
 }
 
-void takeScreen()
+// The monitor holding the game's window, or the whole screen.
+ScreenArea monitorOfWindow(const ScreenArea& window)
 {
-    Display* display = glXGetCurrentDisplay();
-    if (screenTakeover(isXwayland(display), windowManagerName(display)) == ScreenTakeover::kWindowManagerFullScreen) {
-        glutFullScreen();
-        return;
-    }
-    const int gameModeWindow = glutEnterGameMode();
-    if (inGameMode()) {
-        glutSetWindow(window);
-        glutHideWindow();
-        glutSetWindow(gameModeWindow);
-        fitGameModeWindow();
+    const std::vector<ScreenMonitor> monitors = readMonitors(glXGetCurrentDisplay());
+    const int at = monitorOf(monitors, window);
+    return at >= 0 ? monitors[static_cast<size_t>(at)].area : ScreenArea{0, 0, window.width, window.height};
+}
+
+// Moves the window onto `monitor` so that a window manager's full screen covers that one.
+void moveOnto(const ScreenArea& monitor)
+{
+    Display* display;
+    Window window;
+    if (current(&display, &window)) {
+        XMoveWindow(display, window, monitor.x, monitor.y);
+        XFlush(display);
     }
 }
+
+// Covers `monitor` exactly with the game's window, where no window manager does it.
+void cover(const ScreenArea& monitor)
+{
+    Display* display;
+    Window window;
+    if (!current(&display, &window)) {
+        return;
+    }
+    XMoveResizeWindow(display, window, monitor.x, monitor.y, static_cast<unsigned>(monitor.width),
+                      static_cast<unsigned>(monitor.height));
+    XRaiseWindow(display, window);
+    XWindowAttributes shown{};
+    if (XGetWindowAttributes(display, window, &shown) && shown.map_state == IsViewable) {
+        XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+    }
+    XFlush(display);
+}
+
+void askWindowManagerFullScreen(const ScreenArea& monitor, bool move)
+{
+    if (move) {
+        moveOnto(monitor);
+    }
+    glutFullScreen();
+    windowManagerHolds = true;
+}
+
+void placeWindow(const ScreenArea& place)
+{
+    glutReshapeWindow(place.width, place.height);
+    glutPositionWindow(place.x, place.y);
+}
+
+}  // namespace
 
 bool inGameMode()
 {
     return glutGameModeGet(GLUT_GAME_MODE_ACTIVE) != 0;
 }
 
-// The video mode's size, or false when GLUT knows of none.
-static bool gameModeSize(int& width, int& height)
-{
-    width = glutGameModeGet(GLUT_GAME_MODE_WIDTH);
-    height = glutGameModeGet(GLUT_GAME_MODE_HEIGHT);
-    return inGameMode() && width > 0 && height > 0;
-}
-
-void fitGameModeWindow()
-{
-    int width, height;
-    if (gameModeSize(width, height)) {
-        // Queued like freeglut's own sizing of the window, which the main loop
-        // applies later and which would undo a change made here directly.
-        glutReshapeWindow(width, height);
-    }
-}
-
-void fillGameMode()
-{
-    int width, height;
-    if (gameModeSize(width, height)) {
-        placeGameModeWindow(0, 0, width, height);
-    }
-}
-
-void placeGameModeWindow(int x, int y, int width, int height)
+void takeScreen()
 {
     Display* display = glXGetCurrentDisplay();
-    const GLXDrawable drawable = glXGetCurrentDrawable();
-    if (display == nullptr || drawable == None) {
+    DisplayFacts facts;
+    facts.xwayland = isXwayland(display);
+    facts.windowManager = windowManagerName(display);
+    facts.windowManagerFullScreen = windowManagerDoesFullScreen(display);
+    const std::vector<ScreenMonitor> monitors = readMonitors(display);
+    facts.monitors = static_cast<int>(monitors.size());
+    int pointerX = 0, pointerY = 0;
+    pointerOnScreen(&pointerX, &pointerY);
+    const int at = monitorAt(monitors, pointerX, pointerY);
+    const ScreenArea monitor = at >= 0 ? monitors[static_cast<size_t>(at)].area : ScreenArea{};
+
+    returnTo = screenTakeover(facts);
+    switch (returnTo) {
+    case ScreenTakeover::kWindowManagerFullScreen:
+        // A compositor puts the window on the output it chooses; an X window manager
+        // covers the monitor the window is on.
+        askWindowManagerFullScreen(monitor, !facts.xwayland && facts.monitors > 1);
+        return;
+    case ScreenTakeover::kCoverMonitor:
+        cover(monitor);
+        return;
+    case ScreenTakeover::kGameMode:
+        break;
+    }
+    const DisplayLayout desktop = display != nullptr ? readDisplayLayout(display) : DisplayLayout{};
+    keeperSaveLayout(desktop);
+    const int gameModeWindow = glutEnterGameMode();
+    if (!inGameMode()) {
+        // No such video mode: the game plays in its first window, and F1 takes full screen another way.
+        keeperLayoutRestored();
+        returnTo = fullScreenWithoutGameMode(facts.windowManagerFullScreen);
         return;
     }
-    // GLUT draws straight into its X window, so the drawable is that window.
-    XMoveResizeWindow(display, drawable, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
-    XFlush(display);
-}
-
-// Set while the window manager takes the game's window out of full screen: the saved
-// window is asked for once it has (screenReshaped).
-static int windowAfterFullScreen = 0;
-
-static void restoreWindow()
-{
-    glutReshapeWindow(window_xsize, window_ysize);
-    glutPositionWindow(window_xpos, window_ypos);
+    holdsVideoMode = true;
+    glutSetWindow(window);
+    glutHideWindow();
+    glutSetWindow(gameModeWindow);
+    gameModeEntered(desktop);
 }
 
 void toggleFullScreen()
 {
-    fullscreen = fullscreen == 0 ? 1 : 0;
-    windowAfterFullScreen = 0;
-    if (fullscreen == 1) {
-        window_xpos = glutGet(GLUT_WINDOW_X);
-        window_ypos = glutGet(GLUT_WINDOW_Y);
-        window_xsize = glutGet(GLUT_WINDOW_WIDTH);
-        window_ysize = glutGet(GLUT_WINDOW_HEIGHT);
-        if (inGameMode()) {
-            fillGameMode();
-        } else {
-            glutFullScreen();
-        }
-    } else if (inGameMode()) {
-        placeGameModeWindow(window_xpos, window_ypos, window_xsize, window_ysize);
-    } else if (glutGet(GLUT_FULL_SCREEN) != 0) {
+    ScreenState state;
+    state.fullscreen = fullscreen;
+    state.returnTo = returnTo;
+    state.holdsVideoMode = holdsVideoMode;
+    state.windowManagerFullScreen = windowManagerHolds;
+    state.window_xpos = window_xpos;
+    state.window_ypos = window_ypos;
+    state.window_xsize = window_xsize;
+    state.window_ysize = window_ysize;
+    state.window = {glutGet(GLUT_WINDOW_X), glutGet(GLUT_WINDOW_Y), glutGet(GLUT_WINDOW_WIDTH),
+                    glutGet(GLUT_WINDOW_HEIGHT)};
+    state.monitor = monitorOfWindow(state.window);
+    const FullScreenPlan plan = fullScreenKey(state);
+
+    fullscreen = plan.fullscreen;
+    window_xpos = plan.window_xpos;
+    window_ypos = plan.window_ypos;
+    window_xsize = plan.window_xsize;
+    window_ysize = plan.window_ysize;
+    placeOnceLetGo = 0;
+    if (plan.releaseVideoMode) {
+        // freeglut takes its game-mode window for full screen: its own window calls
+        // would ask the window manager for full screen again, so the window is placed here.
+        releaseVideoMode(plan.place);
+        holdsVideoMode = false;
+    } else if (plan.leaveWindowManagerFullScreen) {
         // A size asked for together with leaving full screen is answered by some window
         // managers (sway) with the full screen's size, which they then show only part of:
         // the window is asked for once the window manager has let go of it.
         glutLeaveFullScreen();
-        windowAfterFullScreen = 1;
-    } else {
-        restoreWindow();
+        windowManagerHolds = false;
+        placeOnceLetGo = 1;
+        letGoPlace = plan.place;
+    } else if (plan.placeWindow) {
+        placeWindow(plan.place);
+    }
+    if (plan.takeVideoMode) {
+        takeVideoMode();
+        holdsVideoMode = true;
+    } else if (plan.askWindowManagerFullScreen) {
+        askWindowManagerFullScreen(plan.place, true);
+    } else if (plan.coverMonitor) {
+        cover(plan.place);
     }
     glutPostRedisplay();
 }
 
 void screenReshaped()
 {
-    if (windowAfterFullScreen == 1) {
-        windowAfterFullScreen = 0;
-        restoreWindow();
+    if (placeOnceLetGo == 1) {
+        placeOnceLetGo = 0;
+        placeWindow(letGoPlace);
     }
 }

@@ -1,49 +1,24 @@
-// Full screen: GLUT game mode where the desktop can take it, a game-mode
-// window that covers exactly the video mode the monitor shows, and F1.
+// Full screen: GLUT game mode on a display with one monitor, the window manager's or the game's own full screen on
+// one monitor elsewhere, and F1 between full screen and a window.
 #pragma once
 
-#include <string>
-
-// How the game takes the whole screen.
-enum class ScreenTakeover {
-    kGameMode,                // GLUT game mode: the X server switches the video mode
-    kWindowManagerFullScreen  // the game's own window, made full screen by the window manager
-};
-
-// Game mode only where the X server really switches the video mode for it. Not
-// on Xwayland: there the switch is only emulated and each compositor shows the
-// game-mode window its own way (in a corner, stretched, under the game's other
-// window), and weston's window manager aborts on the full-screen request freeglut
-// makes for it. There the window manager's full screen gives the output's own size.
-ScreenTakeover screenTakeover(bool xwayland, const std::string& windowManager);
+#include "platform/screen_rules.h"
 
 // Right after the game's window is made: takes the whole screen the way
-// screenTakeover says. When game mode succeeds, the game's first window is hidden,
-// so it never shows behind or around the game-mode window nor takes its input.
+// screenTakeover says, on the monitor the player is at. Before game mode switches
+// the video mode, the keeper is given the layout to put back should the game end
+// abruptly. When game mode succeeds, the game's first window is hidden, so it never
+// shows behind or around the game-mode window nor takes its input.
 void takeScreen();
 
 // Whether the game draws in GLUT's game-mode window.
 bool inGameMode();
 
-// Right after glutEnterGameMode: gives the game-mode window the size of the
-// video mode. freeglut makes it as large as the desktop, and the monitor shows
-// only its top-left part when the desktop is larger than the mode. Does
-// nothing outside game mode.
-void fitGameModeWindow();
-
-// While the game runs (F1): moves and resizes the game-mode window, which no
-// window manager looks after. There freeglut's own window calls put the
-// window's first size back, so the X server is asked directly.
-void placeGameModeWindow(int x, int y, int width, int height);
-
-// While the game runs (F1): the game-mode window over the whole video mode
-// again. Does nothing outside game mode.
-void fillGameMode();
-
-// F1: leaves full screen for the saved window (800x600 at (20, 20) at first),
-// or goes back to full screen, saving the window's place and size first. In
-// game mode the game-mode window itself is moved and resized; a window the
-// window manager holds in full screen is let go first and resized once it has.
+// F1: leaves full screen for the saved window (800x600 at (20, 20) from the corner of
+// the monitor the game is on), or goes back to the full screen the game started with,
+// on the monitor the window is on. In game mode the desktop's own video mode comes
+// back and the pointer and keys are let go while the game is a window; a window the
+// window manager holds in full screen is let go first and placed once it has.
 void toggleFullScreen();
 // The game's window changed size (from reshape): a window just let go of full
 // screen now gets the saved place and size.

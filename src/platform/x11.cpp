@@ -85,6 +85,31 @@ std::string windowManagerName(Display* display)
     return name;
 }
 
+bool windowManagerDoesFullScreen(Display* display)
+{
+    if (windowManagerName(display).empty()) {
+        return false;
+    }
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* value = nullptr;
+    bool found = false;
+    const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_SUPPORTED", False), 0, 4096,
+                           False, XA_ATOM, &type, &format, &count, &after, &value) == Success &&
+        type == XA_ATOM && format == 32) {
+        const Atom* atoms = reinterpret_cast<const Atom*>(value);
+        for (unsigned long i = 0; i < count && !found; ++i) {
+            found = atoms[i] == fullScreen;
+        }
+    }
+    if (value != nullptr) {
+        XFree(value);
+    }
+    return found;
+}
+
 bool isXwayland(Display* display)
 {
     if (display == nullptr) {
@@ -130,6 +155,18 @@ bool pointerInWindow(int* x, int* y)
     *x = windowX;
     *y = windowY;
     return true;
+}
+
+bool pointerOnScreen(int* x, int* y)
+{
+    Display* display = glXGetCurrentDisplay();
+    if (display == nullptr) {
+        return false;
+    }
+    Window root = None, child = None;
+    int windowX = 0, windowY = 0;
+    unsigned int buttons = 0;
+    return XQueryPointer(display, DefaultRootWindow(display), &root, &child, x, y, &windowX, &windowY, &buttons) != 0;
 }
 
 // Set when the X server cannot deliver auto-repeat as presses alone: its

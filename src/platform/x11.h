@@ -10,6 +10,10 @@
 // or `display` is null.
 std::string windowManagerName(Display* display);
 
+// Whether the running window manager makes a window full screen when asked (it lists
+// _NET_WM_STATE_FULLSCREEN among the EWMH hints it supports). False without one.
+bool windowManagerDoesFullScreen(Display* display);
+
 // Whether the X server is Xwayland, a Wayland compositor's X server: it carries the
 // XWAYLAND extension, or names its outputs XWAYLAND0, XWAYLAND1, ... False when
 // `display` is null.
@@ -18,6 +22,10 @@ bool isXwayland(Display* display);
 // The pointer's place in the game's current window, in window pixels, as the X
 // server has it now. False when it is on another screen or there is no window.
 bool pointerInWindow(int* x, int* y);
+
+// The pointer's place on the screen, in root window pixels. False when there is no
+// current window or the pointer is on another screen.
+bool pointerOnScreen(int* x, int* y);
 
 // Makes a held key arrive as repeated presses and one release, instead of X's
 // release-and-press pairs, so a held walking key keeps its footsteps playing.

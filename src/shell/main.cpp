@@ -14,6 +14,7 @@
 #include "input/noncharacter_keys.h"
 #include "input/pointer.h"
 #include "platform/display.h"
+#include "platform/keeper.h"
 #include "platform/screen.h"
 #include "platform/x11.h"
 #include "shell/command_line.h"
@@ -42,12 +43,18 @@ int main(int argc, char** argv)
         break;
     }
 
-    // freeglut opens the same display and would end with its own terse message.
     const char* displayVariable = std::getenv("DISPLAY");
-    const std::string problem = displayProblem(
-        commandLine.displayGiven ? commandLine.display : std::string(displayVariable ? displayVariable : ""));
+    const std::string displayName =
+        commandLine.displayGiven ? commandLine.display : std::string(displayVariable ? displayVariable : "");
+    // First, while nothing is open: the keeper that puts the display back and tells the
+    // player about a failed start, however the game ends.
+    startKeeper(displayName);
+
+    // freeglut opens the same display and would end with its own terse message.
+    const std::string problem = displayProblem(displayName);
     if (!problem.empty()) {
         std::cerr << problem << std::flush;
+        keeperTellPlayer(problem);
         return 1;
     }
 

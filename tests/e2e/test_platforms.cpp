@@ -444,6 +444,8 @@ TEST_P(FullScreenKey, F1GivesAn800x600WindowAndF1AgainTheWholeScreen)
     ASSERT_TRUE(game.waitForWindow(windowTitle(), kStartTimeout)) << diagnostics(game);
     const Rect full =
         GetParam().kind == Kind::Openbox ? Rect{0, 0, GetParam().width, GetParam().height} : expectedWindow();
+    // In game mode the window is no window manager's until F1 makes it an ordinary one,
+    // which a window manager then frames at (20, 20).
     const bool managed = GetParam().kind == Kind::Openbox;
     ASSERT_TRUE(windowBecomes(game, expectedWindow(), managed)) << "at start: " << str(game.windowGeometry());
     if (gameMode()) {
@@ -454,13 +456,31 @@ TEST_P(FullScreenKey, F1GivesAn800x600WindowAndF1AgainTheWholeScreen)
     expectWholeView(game, expectedWindow(), "at start");
 
     game.key("F1");
-    ASSERT_TRUE(windowBecomes(game, {20, 20, 800, 600}, managed))
-        << "after F1: " << str(game.windowGeometry()) << diagnostics(game);
-    const Rect framed = frame(game);
-    EXPECT_EQ(str(Rect{20, 20, 800, 600}), str(Rect{framed.x, framed.y, 800, 600}))
-        << "the window's frame is not at (20, 20)";
-    game.mouseMove(kCursorX * 800 / 1024, kCursorY * 600 / 768);
-    expectWholeView(game, {0, 0, 800, 600}, "after F1");
+    // A tiling window manager (i3) tiles the window as it tiles every other one.
+    const bool tiling = GetParam().kind == Kind::XorgDummyWm && GetParam().windowManager == std::string("i3");
+    Rect windowed{20, 20, 800, 600};
+    if (tiling) {
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                game.waitForWindow(windowTitle(), 1);
+                const Geometry g = game.windowGeometry();
+                windowed = {g.x, g.y, g.width, g.height};
+                return g.width < full.width && g.height < full.height && g.width > 0 && g.height > 0;
+            },
+            kInputTimeout))
+            << "after F1 i3 did not tile the window: " << str(game.windowGeometry()) << diagnostics(game);
+    } else {
+        ASSERT_TRUE(windowBecomes(game, windowed, managed || GetParam().kind == Kind::XorgDummyWm))
+            << "after F1: " << str(game.windowGeometry()) << diagnostics(game);
+    }
+    // i3 draws its own title and border around the tile and names no frame extents.
+    const Rect framed = tiling ? full : frame(game);
+    if (!tiling) {
+        EXPECT_EQ(str(Rect{20, 20, 800, 600}), str(Rect{framed.x, framed.y, 800, 600}))
+            << "the window's frame is not at (20, 20)";
+    }
+    game.mouseMove(kCursorX * windowed.width / 1024, kCursorY * windowed.height / 768);
+    expectWholeView(game, {0, 0, windowed.width, windowed.height}, "after F1");
 
     // Around the window, the empty desktop: no other window of the game, framed or not.
     if (gameMode()) {
