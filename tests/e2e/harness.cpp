@@ -314,9 +314,9 @@ std::unique_ptr<XServer> XServer::westonXwayland(std::string* why)
     return nullptr;
 }
 
-bool XServer::startSessionBus(std::string* address, std::string* why)
+std::unique_ptr<Process> startSessionBus(const TempDir& dir, std::string* address, std::string* why)
 {
-    const std::string socket = dir_.file("bus"), config = dir_.file("bus.conf");
+    const std::string socket = dir.file("bus"), config = dir.file("bus.conf");
     std::ofstream(config) << R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
@@ -331,15 +331,21 @@ bool XServer::startSessionBus(std::string* address, std::string* why)
   </policy>
 </busconfig>
 )";
-    sessionBus_ = std::make_unique<Process>(
+    auto bus = std::make_unique<Process>(
         std::vector<std::string>{"/usr/bin/dbus-daemon", "--nofork", "--nopidfile", "--config-file=" + config},
-        environmentWith({}), dir_.path(), dir_.file("bus.out"), dir_.file("bus.err"));
-    if (!waitUntil([&] { return fs::exists(socket) || !sessionBus_->running(); }, 15) || !sessionBus_->running()) {
-        *why = "the session bus did not start: " + readFile(dir_.file("bus.err"));
-        return false;
+        environmentWith({}), dir.path(), dir.file("bus.out"), dir.file("bus.err"));
+    if (!waitUntil([&] { return fs::exists(socket) || !bus->running(); }, 15) || !bus->running()) {
+        *why = "the session bus did not start: " + readFile(dir.file("bus.err"));
+        return nullptr;
     }
     *address = "unix:path=" + socket;
-    return true;
+    return bus;
+}
+
+bool XServer::startSessionBus(std::string* address, std::string* why)
+{
+    sessionBus_ = e2e::startSessionBus(dir_, address, why);
+    return sessionBus_ != nullptr;
 }
 
 std::unique_ptr<XServer> XServer::mutterXwayland(std::string* why)

@@ -93,6 +93,12 @@ std::string shell(const std::string& command, int* status = nullptr);
 // Quotes a word for /bin/sh.
 std::string quote(const std::string& s);
 
+// Starts a D-Bus session bus of a test's own, listening in `dir`, which starts no services
+// of its own accord (a program that asks it for one gets an error and carries on), so that
+// nothing outlives the test; `address` receives its address. Null, with `why`, if it did
+// not start.
+std::unique_ptr<Process> startSessionBus(const TempDir& dir, std::string* address, std::string* why);
+
 // One X server per test: freeglut does not redraw a covered window, so games sharing a
 // display disturb each other.
 class XServer {
@@ -166,9 +172,7 @@ class XServer {
 
   private:
     XServer() = default;
-    // Starts a D-Bus session bus of this desktop's own, which starts no services of its
-    // own accord (a program that asks it for one gets an error and carries on), so that
-    // nothing outlives the test; `address` receives its address.
+    // Starts a D-Bus session bus of this desktop's own (e2e::startSessionBus).
     bool startSessionBus(std::string* address, std::string* why);
     bool start(std::vector<std::string> argv, double timeoutSeconds, std::string* why);
 
