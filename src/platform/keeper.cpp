@@ -88,7 +88,7 @@ void finish(const KeeperState& state, const std::string& displayName, bool stder
         // The desktop's own way first; a window of the keeper's where no notification service runs.
         const std::string line = state.tellPlayer.substr(0, state.tellPlayer.find_last_not_of('\n') + 1);
         if (!notifyDesktop("Kelvarine could not start", line)) {
-            showMessageWindow(displayName, "Kelvarine", line);
+            showMessageWindow(displayName, "Kelvarine could not start", line);
         }
     }
 }

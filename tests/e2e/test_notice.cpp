@@ -245,6 +245,91 @@ TEST(Notice, MessageWindowShowsTheTextInLinesAndClosesAsAsked)
     }
 }
 
+// The game started as from a desktop's menu: standard error goes to a file, which no terminal shows.
+class MenuStart : public ::testing::Test {
+  protected:
+    // The game on `x` without a sound device, with `env` on top; waits for its end and
+    // checks that its status and console lines are those of a start without a menu.
+    void startWithoutSoundDevice(const std::vector<std::pair<std::string, std::string>>& env,
+                                 const std::vector<std::string>& unset = {})
+    {
+        GameOptions o;
+        o.soundDriver = "none_available";
+        o.env = env;
+        o.unset = unset;
+        game = std::make_unique<Game>(*x, o);
+        ASSERT_EQ(1, game->waitExit(30)) << diagnostics(*game);
+        const std::string out = game->out();
+        EXPECT_EQ("- Error creating buffers !!\n", out.substr(out.rfind('\n', out.size() - 2) + 1));
+        EXPECT_NE(std::string::npos, game->err().find(kSoundLine + "\n")) << diagnostics(*game);
+    }
+
+    std::unique_ptr<XServer> x = XServer::xvfb();
+    std::unique_ptr<Game> game;
+};
+
+TEST_F(MenuStart, WithoutASoundDeviceThePlayerGetsTheLineAsADesktopNotification)
+{
+    std::string why;
+    auto daemon = NotificationDaemon::dunst(*x, &why);
+    if (!daemon && !std::filesystem::exists("/usr/bin/dunst"))
+        GTEST_SKIP() << why;
+    ASSERT_TRUE(daemon) << why;
+    ASSERT_NO_FATAL_FAILURE(startWithoutSoundDevice({{"DBUS_SESSION_BUS_ADDRESS", daemon->busAddress()}}));
+    std::vector<Notification> shown;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            shown = daemon->history();
+            return !shown.empty();
+        },
+        10))
+        << "no notification came" << daemon->logs();
+    EXPECT_EQ("Kelvarine", shown.front().appName);
+    EXPECT_EQ("Kelvarine could not start", shown.front().summary);
+    EXPECT_EQ(kSoundLine, shown.front().body);
+    EXPECT_EQ("", waitForTitledWindow(*x, "Kelvarine could not start", 1)) << "a message window shows as well";
+}
+
+TEST_F(MenuStart, WithoutANotificationServiceThePlayerGetsTheLineInAMessageWindow)
+{
+    TempDir runtime;
+    ASSERT_NO_FATAL_FAILURE(
+        startWithoutSoundDevice({{"XDG_RUNTIME_DIR", runtime.path()}}, {"DBUS_SESSION_BUS_ADDRESS"}));
+    const std::string id = waitForTitledWindow(*x, "Kelvarine could not start", 10);
+    ASSERT_FALSE(id.empty()) << "no message window after the game ended";
+    const Rect window = windowRect(*x, id);
+    Rect button;
+    EXPECT_TRUE(waitUntil([&] { return bool(showsTextInLines(screenshot(*x), window, kSoundLine, &button)); }, 10));
+    ASSERT_TRUE(showsTextInLines(screenshot(*x), window, kSoundLine, &button));
+    x->run("xdotool key Return");
+    EXPECT_TRUE(
+        waitUntil([&] { return x->capture("xdotool search --onlyvisible --name 'could not start'").empty(); }, 10))
+        << "the message window did not close on Return";
+}
+
+TEST_F(MenuStart, FromATerminalNothingButTheLineIsShown)
+{
+    std::string why;
+    auto daemon = NotificationDaemon::dunst(*x, &why);
+    if (!daemon && !std::filesystem::exists("/usr/bin/dunst"))
+        GTEST_SKIP() << why;
+    ASSERT_TRUE(daemon) << why;
+    // script(1) gives the game a terminal for its output.
+    TempDir dir;
+    const std::string command = "cd " + quote(KELVARINE_ASSET_DIR) + " && " + quote(KELVARINE_BINARY);
+    Process run({"/usr/bin/script", "-qefc", command, dir.file("typescript")},
+                environmentWith({{"DISPLAY", x->display()},
+                                 {"ALSOFT_DRIVERS", "none_available"},
+                                 {"DBUS_SESSION_BUS_ADDRESS", daemon->busAddress()},
+                                 {"XDG_CACHE_HOME", dir.path()}}),
+                dir.path(), dir.file("out"), dir.file("err"));
+    ASSERT_EQ(1, run.wait(30)) << readFile(dir.file("typescript"));
+    EXPECT_NE(std::string::npos, readFile(dir.file("typescript")).find(kSoundLine)) << readFile(dir.file("typescript"));
+    Game::settle(1500);
+    EXPECT_TRUE(daemon->history().empty()) << "a player at a terminal got a notification too";
+    EXPECT_EQ("", waitForTitledWindow(*x, "Kelvarine could not start", 1)) << "a message window shows";
+}
+
 TEST(Notice, MessageWindowOnADisplayThatCannotBeOpenedFails)
 {
     TempDir dir;
