@@ -37,8 +37,9 @@ cmake --build build
 # scripts/check-format.sh).
 run_tests build unit -j2
 # The end-to-end tests on several monitors run Xorg on a dummy driver that switches modes as
-# kernel-modesetting drivers do, built once from Debian's source package into the build folder.
-if [ ! -f build/xorg-kmslike/modules/drivers/dummykms_drv.so ]; then
+# kernel-modesetting drivers do, built once from Debian's source package into the build folder
+# (a tree without its build script, as tests/scripts' fixture, has no such tests).
+if [ -f tests/e2e/xorg-kmslike/build.sh ] && [ ! -f build/xorg-kmslike/modules/drivers/dummykms_drv.so ]; then
   bash tests/e2e/xorg-kmslike/build.sh build/xorg-kmslike
 fi
 run_tests build e2e
