@@ -17,6 +17,8 @@ test=(
   libgtest-dev libbenchmark-dev
   xvfb xdotool x11-apps x11-utils x11-xserver-utils imagemagick sox
   xserver-xorg-core xserver-xorg-video-dummy
+  # tests/e2e/xorg-kmslike/build.sh builds a dummy driver that switches modes as real ones do
+  xserver-xorg-dev dpkg-dev build-essential pkg-config
   clang libclang-rt-14-dev valgrind
   lintian desktop-file-utils appstream man-db clang-format
   mesa-vulkan-drivers weston xwayland openbox wmctrl mesa-utils mutter dbus

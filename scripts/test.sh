@@ -36,6 +36,12 @@ cmake --build build
 # The unit label also holds the layer and formatting checks (scripts/check-layers.sh,
 # scripts/check-format.sh).
 run_tests build unit -j2
+# The end-to-end tests on several monitors run Xorg on a dummy driver that switches modes as
+# kernel-modesetting drivers do, built once from Debian's source package into the build folder
+# (a tree without its build script, as tests/scripts' fixture, has no such tests).
+if [ -f tests/e2e/xorg-kmslike/build.sh ] && [ ! -f build/xorg-kmslike/modules/drivers/dummykms_drv.so ]; then
+  bash tests/e2e/xorg-kmslike/build.sh build/xorg-kmslike
+fi
 run_tests build e2e
 # The Debian package, built as the README says: lintian, the desktop validators,
 # its file list, and the game started from the package unpacked elsewhere.

@@ -99,6 +99,16 @@ std::string quote(const std::string& s);
 // not start.
 std::unique_ptr<Process> startSessionBus(const TempDir& dir, std::string* address, std::string* why);
 
+// One monitor of a kernel-modesetting-like Xorg: its output (DUMMY0, DUMMY1, ...), mode size and place.
+struct Monitor {
+    std::string output;
+    int width = 0, height = 0, x = 0, y = 0;
+    bool primary = false;
+};
+bool operator==(const Monitor& a, const Monitor& b);
+// For a failure message: "DUMMY1 1920x1080+1920+0 primary".
+std::string describe(const std::vector<Monitor>& monitors);
+
 // One X server per test: freeglut does not redraw a covered window, so games sharing a
 // display disturb each other.
 class XServer {
@@ -111,6 +121,14 @@ class XServer {
     // change the video mode. Its desktop is width x height; the game's 1024x768 72 Hz mode
     // is always on offer. Returns null and sets `why` if it cannot start.
     static std::unique_ptr<XServer> xorgDummy(std::string* why, int width = 1024, int height = 768);
+    // Xorg on the kernel-modesetting-like dummy driver (tests/e2e/xorg-kmslike, built by the test
+    // command) with the monitors laid out as given (DUMMY0 first), each in its own mode and
+    // connected, as real monitors are. Modes on offer to every monitor: 1920x1080_60,
+    // 1280x1024_60 and, when `gameMode` is true, the game's 1024x768_72; the server adds its
+    // built-in VESA modes (1024x768 at 60 to 85 Hz among them) to the first monitor's. Null,
+    // with `why`, when it cannot start (harness_kms.cpp).
+    static std::unique_ptr<XServer> xorgKmsLike(std::string* why, const std::vector<Monitor>& monitors,
+                                                bool gameMode = true);
     // A Wayland desktop: weston 10 on its x11 back end, drawing into a 1280x1024 Xvfb,
     // with Xwayland for X clients. display() is Xwayland's; screenshots show weston's
     // output. Returns null and sets `why` if it cannot start.
@@ -128,9 +146,10 @@ class XServer {
     static std::unique_ptr<XServer> mutterXwayland(std::string* why);
     // KDE Plasma's Wayland compositor: KWin on a 1280x1024 virtual output, with its own
     // session bus and Xwayland on a free display it is handed. display() is Xwayland's;
-    // screenshots are what KWin shows (its screenshot interface). Returns null and sets
-    // `why` if it cannot start.
-    static std::unique_ptr<XServer> kwinWayland(std::string* why);
+    // screenshots are what KWin shows (its screenshot interface). With `outputs` above 1 it
+    // has that many 1280x1024 virtual outputs side by side, Virtual-0 at (0, 0) first (see
+    // currentMonitors, kwinOutputShot). Returns null and sets `why` if it cannot start.
+    static std::unique_ptr<XServer> kwinWayland(std::string* why, int outputs = 1);
     ~XServer();
 
     // Starts a window manager on this server and waits until it has announced itself on
@@ -161,6 +180,11 @@ class XServer {
     {
         return compositorShot_;
     }
+    // The server's own log file (Xorg's -logfile); empty where the harness keeps none.
+    const std::string& logFile() const
+    {
+        return logFile_;
+    }
     // Runs a shell command with DISPLAY pointing at this server; returns its exit status.
     int run(const std::string& command) const;
     // Same, returning the command's standard output.
@@ -187,6 +211,7 @@ class XServer {
     std::vector<std::function<void()>> release_;
     std::string display_;
     std::string compositorShot_;
+    std::string logFile_;
     std::string waylandClientEnv_;  // NAME=VALUE words a Wayland client of the compositor needs
 };
 
@@ -259,6 +284,26 @@ std::vector<SwayWindow> swayWindows(const XServer& x);
 std::vector<std::pair<std::string, Rect>> swayOutputs(const XServer& x);
 // What one output of a compositor with compositorShot() shows (grim -o OUTPUT).
 Image outputShot(const XServer& x, const std::string& output);
+
+// Whether XServer::xorgKmsLike cannot start for want of programs here: not root, Xorg or its
+// dummy driver not installed, or, outside CI only, the kernel-modesetting-like driver not
+// built (the test command always builds it, so under CI its absence is a failure).
+bool kmsLikeMissing();
+// The monitors as RandR has them now (xrandr --current, which does not probe), active ones
+// only, in output order. On Xwayland: its outputs (XWAYLAND0, ...) where the compositor put them.
+std::vector<Monitor> currentMonitors(const XServer& x);
+// `xrandr --current --verbose` of the server: every monitor's mode, place, panning,
+// transform and the primary flag.
+std::string layoutDump(const XServer& x);
+// The driver's "KMSLIKE ..." log lines since the server started, in order, each from the
+// word KMSLIKE on ("KMSLIKE crtc 1 scans out 1024x768 at 0,0").
+std::vector<std::string> kmsLines(const XServer& x);
+// What one monitor shows: the root window cut to the monitor's rectangle, in screen
+// coordinates (Image::left/top set).
+Image monitorShot(const XServer& x, const Monitor& m);
+// What one output of KWin shows, by its name there (Virtual-0, Virtual-1, ...), through
+// KWin's screenshot interface (CaptureScreen), in the output's own pixels.
+Image kwinOutputShot(const XServer& x, const std::string& output);
 
 // The part of the screen the monitor shows: the current video mode and where its
 // viewport lies on the desktop (XF86VidMode), or the whole screen where the server has

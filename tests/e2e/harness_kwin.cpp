@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -96,7 +97,7 @@ bool claimDisplay(ClaimedDisplay* claim, std::string* why)
 
 }  // namespace
 
-std::unique_ptr<XServer> XServer::kwinWayland(std::string* why)
+std::unique_ptr<XServer> XServer::kwinWayland(std::string* why, int outputs)
 {
     for (const char* program :
          {"/usr/bin/kwin_wayland", "/usr/bin/Xwayland", "/usr/bin/dbus-daemon", "/usr/bin/python3"})
@@ -146,7 +147,8 @@ std::unique_ptr<XServer> XServer::kwinWayland(std::string* why)
     x->process_ = std::make_unique<Process>(
         std::vector<std::string>{kwin, "--virtual", "--xwayland", "--width", "1280", "--height", "1024", "--socket",
                                  "wayland-kelvarine", "--no-lockscreen", "--xwayland-fd", std::to_string(claim.pathFd),
-                                 "--xwayland-fd", std::to_string(claim.abstractFd), "--xwayland-display", x->display_},
+                                 "--xwayland-fd", std::to_string(claim.abstractFd), "--xwayland-display", x->display_,
+                                 "--output-count", std::to_string(outputs)},
         environmentWith({{"XDG_RUNTIME_DIR", dir.path()},
                          {"HOME", home},
                          {"XDG_CONFIG_HOME", home + "/.config"},
@@ -181,6 +183,21 @@ std::unique_ptr<XServer> XServer::kwinWayland(std::string* why)
         return nullptr;
     }
     return x;
+}
+
+Image kwinOutputShot(const XServer& x, const std::string& output)
+{
+    if (x.compositorShot().find(KELVARINE_KWIN_SHOT) == std::string::npos)
+        throw std::runtime_error("kwinOutputShot on a server that is no KWin");
+    TempDir dir;
+    const std::string png = dir.file("shot.png"), ppm = dir.file("shot.ppm");
+    int status = 0;
+    std::string msg = shell(x.compositorShot() + " --output " + quote(output) + " " + quote(png) + " 2>&1", &status);
+    if (status == 0)
+        msg = shell("convert " + quote(png) + " -depth 8 " + quote("ppm:" + ppm) + " 2>&1", &status);
+    if (status != 0)
+        throw std::runtime_error("screenshot of KWin's output " + output + " failed: " + msg);
+    return Image::readPpm(ppm);
 }
 
 }  // namespace e2e

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
-"""Writes what KWin shows on its active output to a PNG, through KWin's screenshot interface.
+"""Writes what KWin shows on its active output, or on the output named, to a PNG, through KWin's screenshot interface.
 
-Usage: kwin_shot.py [OUT.png], with DBUS_SESSION_BUS_ADDRESS naming KWin's session bus; without
-OUT.png the picture goes where $SHOT says.
+Usage: kwin_shot.py [--output NAME] [OUT.png], with DBUS_SESSION_BUS_ADDRESS naming KWin's session bus;
+without OUT.png the picture goes where $SHOT says. NAME is KWin's name of an output (Virtual-0, ...).
 KWin must run with KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1, or it refuses an unknown caller.
 """
 import os
@@ -18,8 +18,8 @@ import dbus
 QIMAGE_RGB32, QIMAGE_ARGB32, QIMAGE_ARGB32_PREMULTIPLIED = 4, 5, 6
 
 
-def capture():
-    """Returns (metadata, raw pixel bytes) of the active screen."""
+def capture(output=None):
+    """Returns (metadata, raw pixel bytes) of the output named, or of the active screen."""
     read_end, write_end = os.pipe()
     chunks = []
 
@@ -32,12 +32,18 @@ def capture():
                 break
             chunks.append(data)
 
-    reader = threading.Thread(target=drain)
+    # A daemon: when KWin refuses the call (an unknown output), nothing closes the pipe and
+    # the script must still end with the error.
+    reader = threading.Thread(target=drain, daemon=True)
     reader.start()
     bus = dbus.SessionBus()
     shot = dbus.Interface(bus.get_object("org.kde.KWin", "/org/kde/KWin/ScreenShot2"), "org.kde.KWin.ScreenShot2")
+    options = {"include-cursor": False, "native-resolution": True}
     try:
-        meta = shot.CaptureActiveScreen({"include-cursor": False, "native-resolution": True}, dbus.types.UnixFd(write_end))
+        if output:
+            meta = shot.CaptureScreen(output, options, dbus.types.UnixFd(write_end))
+        else:
+            meta = shot.CaptureActiveScreen(options, dbus.types.UnixFd(write_end))
     finally:
         os.close(write_end)
     reader.join(30)
@@ -57,10 +63,14 @@ def png(width, height, rows):
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) == 2 else os.environ.get("SHOT")
-    if not out or len(sys.argv) > 2:
-        sys.exit("usage: kwin_shot.py [OUT.png], or SHOT=OUT.png kwin_shot.py")
-    meta, data = capture()
+    args = sys.argv[1:]
+    output = None
+    if args[:1] == ["--output"] and len(args) >= 2:
+        output, args = args[1], args[2:]
+    out = args[0] if len(args) == 1 else os.environ.get("SHOT")
+    if not out or len(args) > 1:
+        sys.exit("usage: kwin_shot.py [--output NAME] [OUT.png], or SHOT=OUT.png kwin_shot.py [--output NAME]")
+    meta, data = capture(output)
     if meta.get("type", "raw") != "raw":
         sys.exit("KWin sent a %s picture, not raw pixels" % meta.get("type"))
     width, height, stride, fmt = (int(meta[k]) for k in ("width", "height", "stride", "format"))
