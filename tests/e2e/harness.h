@@ -304,6 +304,9 @@ Image monitorShot(const XServer& x, const Monitor& m);
 // What one output of KWin shows, by its name there (Virtual-0, Virtual-1, ...), through
 // KWin's screenshot interface (CaptureScreen), in the output's own pixels.
 Image kwinOutputShot(const XServer& x, const std::string& output);
+// Runs `javascript` as a KWin script in the KWin of `x` (its scripting interface), as a
+// desktop's own scripts run; false, with `why`, if KWin did not take it.
+bool kwinScript(const XServer& x, const std::string& javascript, std::string* why);
 
 // The part of the screen the monitor shows: the current video mode and where its
 // viewport lies on the desktop (XF86VidMode), or the whole screen where the server has

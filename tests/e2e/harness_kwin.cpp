@@ -200,4 +200,21 @@ Image kwinOutputShot(const XServer& x, const std::string& output)
     return Image::readPpm(ppm);
 }
 
+bool kwinScript(const XServer& x, const std::string& javascript, std::string* why)
+{
+    const std::string& shot = x.compositorShot();
+    if (shot.find(KELVARINE_KWIN_SHOT) == std::string::npos) {
+        *why = "no KWin on " + x.display();
+        return false;
+    }
+    // The shot command starts with the session bus's address, which the script needs too.
+    const std::string bus = shot.substr(0, shot.find(' '));
+    TempDir dir;
+    std::ofstream(dir.file("script.js")) << javascript;
+    int status = 0;
+    *why =
+        shell(bus + " /usr/bin/python3 '" KELVARINE_KWIN_SCRIPT "' " + quote(dir.file("script.js")) + " 2>&1", &status);
+    return status == 0;
+}
+
 }  // namespace e2e

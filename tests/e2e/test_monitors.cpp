@@ -373,3 +373,45 @@ TEST(BareXServer, FullScreenAgainCoversTheScreenExactly)
 }
 
 }  // namespace
+
+namespace {
+
+// KDE Plasma's Wayland session with two outputs side by side, the game full screen on the
+// second: F1 puts its window at (20, 20) from that output's corner, and F1 again makes it
+// full screen there again, as KWin shows it.
+TEST(KWinTwoOutputs, F1KeepsTheGameOnTheOutputItIsOn)
+{
+    std::string why;
+    auto x = XServer::kwinWayland(&why, 2);
+    if (!x && (access("/usr/bin/kwin_wayland", X_OK) != 0 || access("/usr/bin/Xwayland", X_OK) != 0))
+        GTEST_SKIP() << why;
+    ASSERT_TRUE(x) << why;
+    Game game(*x, playing());
+    ASSERT_TRUE(windowIs(game, "Kelvarine", {0, 0, 1280, 1024})) << str(game.windowGeometry()) << diagnostics(game);
+    // The player moves the game to the other output, as KWin's own shortcut does.
+    ASSERT_TRUE(kwinScript(*x,
+                           "var cs = workspace.clientList();"
+                           "for (var i = 0; i < cs.length; ++i)"
+                           "  if (cs[i].caption == 'Kelvarine') workspace.sendClientToScreen(cs[i], 1);",
+                           &why))
+        << why;
+    const Rect second{1280, 0, 1280, 1024};
+    ASSERT_TRUE(windowIs(game, "Kelvarine", second)) << str(game.windowGeometry()) << diagnostics(game);
+
+    game.key("F1");
+    ASSERT_TRUE(windowIs(game, "Kelvarine", {1300, 20, 800, 600}))
+        << "after F1: " << str(game.windowGeometry()) << diagnostics(game);
+    game.key("F1");
+    ASSERT_TRUE(windowIs(game, "Kelvarine", second))
+        << "after F1 again: " << str(game.windowGeometry()) << diagnostics(game);
+    const Image shown = kwinOutputShot(*x, "Virtual-1");
+    std::string faults = filledViewFaults(shown, 1280, 1024);
+    EXPECT_EQ("", faults) << "the second output does not show the game";
+    EXPECT_LT(kwinOutputShot(*x, "Virtual-0").stats().maxStddev(), 10.0) << "the first output shows the game";
+
+    game.key("Escape");
+    EXPECT_EQ(0, game.waitExit(kExitTimeout)) << diagnostics(game);
+    EXPECT_TRUE(x->running()) << "KWin did not survive the game";
+}
+
+}  // namespace
