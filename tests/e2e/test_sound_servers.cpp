@@ -48,8 +48,9 @@ Frames framesShown(const std::string& log)
 }
 
 // Standard error without the lines OpenAL Soft itself prints while the server is away:
-// the loss, and each attempt that found no server. Whatever else is left (a device not
-// closed at exit, say) is a fault.
+// the loss, each attempt that found no server, and a stream that a server still coming
+// up could not make ready. Whatever else is left (a device not closed at exit, say) is
+// a fault.
 std::string withoutOutageLines(const std::string& err)
 {
     std::istringstream in(err);
@@ -58,7 +59,8 @@ std::string withoutOutageLines(const std::string& err)
         const bool outage =
             line.rfind("AL lib: (EE) ", 0) == 0 && (line.find("Received context failure!") != std::string::npos ||
                                                     line.find("Received stream failure!") != std::string::npos ||
-                                                    line.find("Context did not connect") != std::string::npos);
+                                                    line.find("Context did not connect") != std::string::npos ||
+                                                    line.find("Stream did not get ready") != std::string::npos);
         if (!outage)
             kept += line + "\n";
     }
