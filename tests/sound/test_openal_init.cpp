@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "assets/asset_files.h"
-#include "assets/openal_mac.h"
+#include "sound/sound.h"
 #include "support/wav.h"
 
 namespace fs = std::filesystem;

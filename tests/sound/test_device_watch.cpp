@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "assets/device_watch.h"
+#include "sound/device_watch.h"
 
 namespace {
 
