@@ -7,13 +7,14 @@
 #include <AL/alext.h>
 #include <AL/alut.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <thread>
-#include <vector>
+#include <utility>
 
 #include "assets/asset_files.h"
 #include "sound/device_watch.h"
@@ -42,25 +43,27 @@ struct OpenedDevice {
     ALuint sources[2] = {0, 0};
 };
 
-// A sound as openal_init loaded it, kept so that a device opened later gets the
-// same samples without reading the files again. Empty when its file did not load.
-struct KeptSound {
-    ALenum format = 0;
-    std::vector<char> samples;
-    ALsizei freq = 0;
+// One attempt to open the default device. The main thread and the attempt's thread
+// each hold it, so it lives as long as either needs it: an attempt left running at
+// exit still has its sounds and its result slot while static destruction goes on.
+struct ReopenAttempt {
+    explicit ReopenAttempt(std::shared_ptr<const KeptSounds> s) : sounds(std::move(s)) {}
+    const std::shared_ptr<const KeptSounds> sounds;  // what the new device gets
+    OpenedDevice opened;                             // written by the attempt's thread before `ended`
+    std::atomic<bool> ended{false};                  // `opened` is written and the thread touches it no more
 };
 
 // ---- Written by openal_init ----
-KeptSound kept[2];  // 0 footsteps, 1 sphere sound, as in `buffer`
+std::shared_ptr<const KeptSounds> kept;  // what a device opened afresh gets
 
 // ---- Written by keepSoundDevice and closeSoundDevice, on the main thread ----
-DeviceWatch watch;      // the schedule's state
-std::thread attempt;    // the running attempt, joinable until its result is taken
-bool replaced = false;  // true once ALUT's device has given way to one opened afresh
+DeviceWatch watch;                       // the schedule's state
+std::shared_ptr<ReopenAttempt> attempt;  // the running attempt, null while none runs
+bool replaced = false;                   // true once ALUT's device has given way to one opened afresh
 
-// ---- Written by the attempt's thread, read by the main thread once attemptEnded is set ----
-OpenedDevice opened;                    // what the last attempt found
-std::atomic<bool> attemptEnded{false};  // the attempt has written `opened` and is about to end
+// How long the exit waits for an attempt to end, in 10 ms steps: long enough for one
+// that talks to a live server, short enough that a hung server does not hold the quit.
+constexpr int kExitWaitSteps = 10;
 
 }  // namespace
 
@@ -113,6 +116,22 @@ static void configureSource(ALuint s, const ALfloat* pos, const ALfloat* vel, AL
     alSourcei(s, AL_LOOPING, AL_TRUE);
 }
 
+// The places openal_init gives the listener and the two sources, with no samples yet.
+static std::shared_ptr<KeptSounds> placesToKeep()
+{
+    auto k = std::make_shared<KeptSounds>();
+    std::copy(listenerPos, listenerPos + 3, k->listenerPos.begin());
+    std::copy(listenerVel, listenerVel + 3, k->listenerVel.begin());
+    std::copy(listenerOri, listenerOri + 6, k->listenerOri.begin());
+    const ALfloat* const positions[2] = {source0Pos, source1Pos};
+    const ALfloat* const velocities[2] = {source0Vel, source1Vel};
+    for (int i = 0; i < 2; ++i) {
+        std::copy(positions[i], positions[i] + 3, k->sounds[i].position.begin());
+        std::copy(velocities[i], velocities[i] + 3, k->sounds[i].velocity.begin());
+    }
+    return k;
+}
+
 void openal_init()
 {
     placeListener(listenerPos, listenerVel, listenerOri);
@@ -125,10 +144,10 @@ void openal_init()
     }
     std::cout << "init() - No errors yet." << std::endl;
 
-    kept[0] = KeptSound{};
-    kept[1] = KeptSound{};
-    fillBuffer(buffer[0], kFootstepsFile, kept[0]);
-    fillBuffer(buffer[1], kSphereSoundFile, kept[1]);
+    const std::shared_ptr<KeptSounds> loaded = placesToKeep();
+    fillBuffer(buffer[0], kFootstepsFile, loaded->sounds[0]);
+    fillBuffer(buffer[1], kSphereSoundFile, loaded->sounds[1]);
+    kept = loaded;
     alGetError();  // a bad sound file leaves a silent buffer, not a dead game
 
     alGenSources(2, source);
@@ -142,18 +161,23 @@ void openal_init()
     configureSource(source[1], source1Pos, source1Vel, buffer[1]);
 }
 
-bool remakeSounds(ALuint buffers[2], ALuint sources[2])
+std::shared_ptr<const KeptSounds> keptSounds()
+{
+    return kept;
+}
+
+bool remakeSounds(const KeptSounds& k, ALuint buffers[2], ALuint sources[2])
 {
     alGetError();
-    placeListener(listenerPos, listenerVel, listenerOri);
+    placeListener(k.listenerPos.data(), k.listenerVel.data(), k.listenerOri.data());
     alGenBuffers(2, buffers);
     if (alGetError() != AL_NO_ERROR) {
         return false;
     }
-    for (int k = 0; k < 2; ++k) {
-        if (!kept[k].samples.empty()) {
-            alBufferData(buffers[k], kept[k].format, kept[k].samples.data(),
-                         static_cast<ALsizei>(kept[k].samples.size()), kept[k].freq);
+    for (int i = 0; i < 2; ++i) {
+        const KeptSound& s = k.sounds[i];
+        if (!s.samples.empty()) {
+            alBufferData(buffers[i], s.format, s.samples.data(), static_cast<ALsizei>(s.samples.size()), s.freq);
         }
     }
     alGenSources(2, sources);
@@ -161,8 +185,9 @@ bool remakeSounds(ALuint buffers[2], ALuint sources[2])
         alDeleteBuffers(2, buffers);
         return false;
     }
-    configureSource(sources[0], source0Pos, source0Vel, buffers[0]);
-    configureSource(sources[1], source1Pos, source1Vel, buffers[1]);
+    for (int i = 0; i < 2; ++i) {
+        configureSource(sources[i], k.sounds[i].position.data(), k.sounds[i].velocity.data(), buffers[i]);
+    }
     if (alGetError() != AL_NO_ERROR) {
         alDeleteSources(2, sources);
         alDeleteBuffers(2, buffers);
@@ -199,9 +224,10 @@ double secondsNow()
 }
 
 // The attempt's thread: opening a device and making a context talk to the sound server
-// and may take a good part of a second, so they never run on the main thread. The new
-// context is current on this thread only while its sounds are made.
-void openDefaultDevice()
+// and may take a good part of a second, or never end when the server hangs, so they
+// never run on the main thread. The new context is current on this thread only while
+// its sounds are made. It reads and writes only what `a` holds.
+void openDefaultDevice(std::shared_ptr<ReopenAttempt> a)
 {
     OpenedDevice d;
     d.device = alcOpenDevice(nullptr);
@@ -209,7 +235,7 @@ void openDefaultDevice()
         d.context = alcCreateContext(d.device, nullptr);
     }
     if (d.context != nullptr) {
-        const bool made = alcSetThreadContext(d.context) == ALC_TRUE && remakeSounds(d.buffers, d.sources);
+        const bool made = alcSetThreadContext(d.context) == ALC_TRUE && remakeSounds(*a->sounds, d.buffers, d.sources);
         alcSetThreadContext(nullptr);
         if (!made) {
             alcDestroyContext(d.context);
@@ -220,8 +246,8 @@ void openDefaultDevice()
         alcCloseDevice(d.device);
         d.device = nullptr;
     }
-    opened = d;
-    attemptEnded.store(true, std::memory_order_release);
+    a->opened = d;
+    a->ended.store(true, std::memory_order_release);
 }
 
 // Plays from now on through the new device: the lost one is closed, the sounds take
@@ -249,23 +275,20 @@ void takeOver(const OpenedDevice& d)
 
 // Runs at exit, after the quit keys' own calls: closes the device the game plays on,
 // ALUT's own (alutExit) while it was never replaced, the one opened afresh otherwise
-// (ALUT only knows the first). An attempt still running is waited for a few seconds,
-// then left behind, so a server that hangs cannot hang the quit.
+// (ALUT only knows the first). An attempt that ends within a moment has its device
+// closed too; one that hangs (a sound server that stopped answering) is left to itself:
+// its thread holds all it reads, and the process ends around it.
 void closeSoundDevice()
 {
-    if (attempt.joinable()) {
-        for (int i = 0; i < 150 && !attemptEnded.load(std::memory_order_acquire); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (attempt) {
+        for (int i = 0; i < kExitWaitSteps && !attempt->ended.load(std::memory_order_acquire); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        if (attemptEnded.load(std::memory_order_acquire)) {
-            attempt.join();
-            if (opened.context != nullptr) {
-                alcDestroyContext(opened.context);
-                alcCloseDevice(opened.device);
-            }
-        } else {
-            attempt.detach();
+        if (attempt->ended.load(std::memory_order_acquire) && attempt->opened.context != nullptr) {
+            alcDestroyContext(attempt->opened.context);
+            alcCloseDevice(attempt->opened.device);
         }
+        attempt.reset();
     }
     if (!replaced) {
         alutExit();
@@ -283,11 +306,11 @@ void closeSoundDevice()
 void keepSoundDevice()
 {
     ALCcontext* context = alcGetCurrentContext();
-    if (context == nullptr) {
-        return;  // no device was ever opened: there is nothing to keep
+    if (context == nullptr || !kept) {
+        return;  // no device was ever opened, or no sounds set up: there is nothing to keep
     }
     const double now = secondsNow();
-    switch (deviceStep(watch, now)) {
+    switch (deviceStep(watch, attempt != nullptr, now)) {
     case DeviceStep::Check: {
         // A device without the extension leaves the answer as it is: connected.
         ALCint connected = ALC_TRUE;
@@ -296,16 +319,16 @@ void keepSoundDevice()
         break;
     }
     case DeviceStep::Reopen:
-        attemptEnded.store(false, std::memory_order_relaxed);
-        attempt = std::thread(openDefaultDevice);
-        watch = afterReopenStarted(watch);
+        attempt = std::make_shared<ReopenAttempt>(kept);
+        std::thread(openDefaultDevice, attempt).detach();
         break;
     case DeviceStep::AwaitReopen:
-        if (attemptEnded.load(std::memory_order_acquire)) {
-            attempt.join();
-            const bool found = opened.context != nullptr;
+        if (attempt->ended.load(std::memory_order_acquire)) {
+            const OpenedDevice d = attempt->opened;
+            attempt.reset();
+            const bool found = d.context != nullptr;
             if (found) {
-                takeOver(opened);
+                takeOver(d);
             }
             watch = afterReopenEnded(watch, found, now);
         }

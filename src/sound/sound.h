@@ -4,6 +4,10 @@
 
 #include <AL/al.h>
 
+#include <array>
+#include <memory>
+#include <vector>
+
 // ---- Owned here: the places are fixed; `buffer` and `source` are made by openal_init and renamed by
 //      keepSoundDevice when the sounds move to a device opened afresh ----
 extern const ALfloat listenerPos[3];  // listener position
@@ -43,9 +47,32 @@ void stopHum();
 // Only quick, non-blocking calls happen on the calling thread; it prints nothing.
 void keepSoundDevice();
 
-// On the calling thread's current context, one on a device opened afresh:
-// places the listener, makes two buffers holding the samples openal_init loaded
-// (one whose file did not load stays empty) and two sources set up as openal_init
-// set up its own, and writes their names to `buffers` and `sources`. Prints
-// nothing and reads no file. False, with nothing made, if the context refuses.
-bool remakeSounds(ALuint buffers[2], ALuint sources[2]);
+// ---- For the attempts to open a device afresh, and their unit test ----
+
+// One sound as openal_init set it up: its source's place and what its buffer received
+// (no samples when its file did not load).
+struct KeptSound {
+    std::array<ALfloat, 3> position{};
+    std::array<ALfloat, 3> velocity{};
+    ALenum format = 0;
+    std::vector<char> samples;
+    ALsizei freq = 0;
+};
+// Both sounds and the listener, a value of its own: an attempt keeps it alive as long
+// as it runs, whatever the rest of the program has freed by then.
+struct KeptSounds {
+    std::array<ALfloat, 3> listenerPos{};
+    std::array<ALfloat, 3> listenerVel{};
+    std::array<ALfloat, 6> listenerOri{};
+    KeptSound sounds[2];  // 0 footsteps, 1 sphere sound, as in `buffer`
+};
+
+// What the last openal_init set up; null before it ran.
+std::shared_ptr<const KeptSounds> keptSounds();
+
+// On the calling thread's current context, one on a device opened afresh: places the
+// listener, makes two buffers holding `kept`'s samples (one without samples stays empty)
+// and two sources set up as `kept` says, and writes their names to `buffers` and
+// `sources`. Prints nothing, reads no file and no variable of the program. False, with
+// nothing made, if the context refuses.
+bool remakeSounds(const KeptSounds& kept, ALuint buffers[2], ALuint sources[2]);
