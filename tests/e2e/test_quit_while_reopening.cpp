@@ -9,6 +9,7 @@
 
 #include "harness.h"
 #include "sanitized_game.h"
+#include "sound_server_rows.h"
 
 using namespace e2e;
 
@@ -20,16 +21,6 @@ constexpr double kInputTimeout = 30;
 constexpr double kPromptExit = 1.0;
 // OpenAL Soft's line for an attempt that found no server.
 constexpr char kNoServer[] = "Context did not connect";
-
-struct Server {
-    const char* name;
-    SoundServer::Kind kind;
-};
-
-std::ostream& operator<<(std::ostream& os, const Server& s)
-{
-    return os << s.name;
-}
 
 // How many of a process's threads have this name: libpulse names the thread of each
 // connection's main loop "threaded-ml", so one more than before the server went away is
@@ -49,24 +40,7 @@ int threadsNamed(int pid, const std::string& name)
     return n;
 }
 
-class QuitWhileAReopenHangs : public ::testing::TestWithParam<Server> {
-  protected:
-    void SetUp() override
-    {
-        std::string why;
-        bool missing = false;
-        server = SoundServer::start(GetParam().kind, &why, &missing);
-        if (!server && missing)
-            GTEST_SKIP() << GetParam().name << " cannot be brought up here: " << why;
-        ASSERT_TRUE(server) << GetParam().name << " did not come up: " << why;
-        x = XServer::xvfb();
-        // A held key is one press and one release, so a held Up is exactly one step.
-        ASSERT_EQ(0, x->run("xset r off"));
-    }
-
-    std::unique_ptr<SoundServer> server;
-    std::unique_ptr<XServer> x;
-};
+class QuitWhileAReopenHangs : public OnASoundServer {};
 
 // The server goes away, comes back and hangs at once (SIGSTOP on all its processes), so
 // the game's next attempt to open a device connects and never hears back. Escape must
@@ -131,9 +105,6 @@ TEST_P(QuitWhileAReopenHangs, EscapeEndsTheGameWithinASecond)
     EXPECT_FALSE(hasSanitizerReport(game.err())) << diagnostics(game);
 }
 
-INSTANTIATE_TEST_SUITE_P(SanitizedSoundServers, QuitWhileAReopenHangs,
-                         ::testing::Values(Server{"PipeWire", SoundServer::Kind::PipeWire},
-                                           Server{"PulseAudio", SoundServer::Kind::PulseAudio}),
-                         [](const ::testing::TestParamInfo<Server>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SanitizedSoundServers, QuitWhileAReopenHangs, soundServerRows(), soundServerRowName);
 
 }  // namespace
