@@ -374,6 +374,15 @@ fs::path childFolderRemovedAtExit()
     return path;
 }
 
+// A death test child's working folder holding copies of the generated sounds.
+fs::path childFolderWithTheSounds()
+{
+    const fs::path dir = childFolderRemovedAtExit();
+    for (const char* name : {kFootstepsFile, kSphereSoundFile})
+        fs::copy_file(fs::path(KELVARINE_ASSET_DIR) / name, dir / name);
+    return dir;
+}
+
 // Sends what the set-up prints to stderr, which the death test matches; what
 // the test runner printed before is flushed to the old stdout first.
 void stdoutJoinsStderr()
@@ -402,9 +411,7 @@ TEST_F(OpenalInitExit, ErrorPendingBeforehandIsNotTakenForItsOwn)
 {
     EXPECT_EXIT(
         {
-            const fs::path dir = childFolderRemovedAtExit();
-            for (const char* name : {kFootstepsFile, kSphereSoundFile})
-                fs::copy_file(fs::path(KELVARINE_ASSET_DIR) / name, dir / name);
+            const fs::path dir = childFolderWithTheSounds();
             setenv("ALSOFT_DRIVERS", "null", 1);
             unsetenv("ALSOFT_CONF");
             if (alutInit(nullptr, nullptr) != AL_TRUE)
@@ -439,9 +446,7 @@ TEST_F(OpenalInitExit, WhenSourcesCannotBeMadePrintsTheSourceErrorAndEndsWithTwo
 {
     EXPECT_EXIT(
         {
-            const fs::path dir = childFolderRemovedAtExit();
-            for (const char* name : {kFootstepsFile, kSphereSoundFile})
-                fs::copy_file(fs::path(KELVARINE_ASSET_DIR) / name, dir / name);
+            const fs::path dir = childFolderWithTheSounds();
             // OpenAL Soft's source limit of one makes the request for two fail.
             std::ofstream(dir / "alsoft.conf") << "[general]\nsources = 1\n";
             setenv("ALSOFT_DRIVERS", "null", 1);
