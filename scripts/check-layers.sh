@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Fails when a unit under src/ includes a header from a folder above its own.
 # The layers, from the bottom: world (the game state and its pure rules),
-# platform (GLUT and X11 specifics), assets, render, input, shell (entry and
-# frame loop). A folder may include its own headers and those of any folder
+# platform (GLUT and X11 specifics), assets, sound (the sound device and the
+# two looping sounds), render, input, shell (entry and frame loop). A folder may include its own headers and those of any folder
 # below it; a new folder must be given its place here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-layers=(world platform assets render input shell)
+layers=(world platform assets sound render input shell)
 
 rank() {
     local i

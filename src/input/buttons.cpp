@@ -1,13 +1,12 @@
 // Mouse buttons: the left one picks and may toggle the sphere's hum, the right one changes the verb.
 #include "input/buttons.h"
 
-#include <AL/al.h>
 #include <GL/glut.h>
 
 #include <iostream>
 
-#include "assets/openal_mac.h"
 #include "render/picking.h"
+#include "sound/sound.h"
 #include "world/sounds.h"
 #include "world/sphere.h"
 #include "world/verb.h"
@@ -18,11 +17,11 @@ void processMouse(int button, int state, int x, int y)
         objectID = retrieveObjectID(x, y);
         switch (sphereSoundAfterPick(objectID, cursor_type, isSphereNoisy)) {
         case SoundChange::Start:
-            alSourcePlay(source[1]);
+            startHum();
             isSphereNoisy = 1;
             break;
         case SoundChange::Stop:
-            alSourceStop(source[1]);
+            stopHum();
             isSphereNoisy = 0;
             break;
         case SoundChange::Keep:

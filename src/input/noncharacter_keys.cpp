@@ -2,12 +2,11 @@
 // screen, F3 tints the room.
 #include "input/noncharacter_keys.h"
 
-#include <AL/al.h>
 #include <GL/glut.h>
 
-#include "assets/openal_mac.h"
 #include "platform/screen.h"
 #include "platform/x11.h"
+#include "sound/sound.h"
 #include "world/player.h"
 #include "world/sounds.h"
 #include "world/window.h"
@@ -16,7 +15,7 @@ static void walk(bool forward)
 {
     const bool taken = stepPlayer(forward);
     if (footstepsAfterStep(taken, isDirectionalKeyDown) == SoundChange::Start) {
-        alSourcePlay(source[0]);
+        startFootsteps();
         isDirectionalKeyDown = 1;
     }
     glutPostRedisplay();
@@ -66,7 +65,7 @@ void specialKeysUp(int key, int, int)
         // A release while the key is still held is half of an auto-repeat:
         // the footsteps go on with the repeated steps.
         if (footstepsAfterRelease(isRepeatRelease(key)) == SoundChange::Stop) {
-            alSourceStop(source[0]);
+            stopFootsteps();
             isDirectionalKeyDown = 0;
             glutPostRedisplay();
         }
@@ -83,7 +82,7 @@ void specialKeysUp(int key, int, int)
 void walkingKeysLost()
 {
     if (footstepsAfterKeysLost(isDirectionalKeyDown) == SoundChange::Stop) {
-        alSourceStop(source[0]);
+        stopFootsteps();
         isDirectionalKeyDown = 0;
     }
 }

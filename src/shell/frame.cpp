@@ -5,14 +5,14 @@
 #include <GL/glut.h>
 
 #include "assets/LoadGLTextures.h"
-#include "assets/device_watch.h"
-#include "assets/sound_device.h"
 #include "input/desktop.h"
 #include "input/pointer.h"
 #include "platform/screen.h"
 #include "platform/x11.h"
 #include "render/cursor.h"
 #include "render/scene.h"
+#include "sound/device_watch.h"
+#include "sound/sound.h"
 #include "world/desktop.h"
 #include "world/pointer.h"
 #include "world/window.h"

@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "assets/device_watch.h"
-#include "assets/openal_mac.h"
 #include "input/buttons.h"
 #include "input/desktop.h"
 #include "input/keyboard.h"
@@ -19,6 +17,8 @@
 #include "platform/x11.h"
 #include "shell/command_line.h"
 #include "shell/frame.h"
+#include "sound/device_watch.h"
+#include "sound/sound.h"
 #include "world/window.h"
 
 int main(int argc, char** argv)

@@ -161,6 +161,12 @@ void Process::stop()
     wait(5);
 }
 
+void Process::signal(int signo)
+{
+    if (pid_ > 0 && wait(0) == kStillRunning)
+        kill(pid_, signo);
+}
+
 std::string quote(const std::string& s)
 {
     std::string q = "'";

@@ -78,6 +78,8 @@ class Process {
     }
     // SIGTERM, then SIGKILL if it has not gone after a grace period.
     void stop();
+    // Sends `signo` (SIGSTOP, SIGCONT, ...) while the process runs.
+    void signal(int signo);
     int pid() const
     {
         return pid_;
@@ -447,6 +449,11 @@ class SoundServer {
     // Starts it again in the same place and waits for its sink; false, with `why`, if the
     // sink did not come back.
     bool restart(std::string* why);
+    // Stops every process of the server with SIGSTOP, as a server that hangs: its sockets
+    // still take connections, but nothing answers. resume() lets them go on (SIGCONT);
+    // stop() resumes a paused server first.
+    void pause();
+    void resume();
     // NAME=VALUE pairs a client needs: the server's socket, and a home of its own so that
     // libpulse keeps its cookie there.
     std::vector<std::pair<std::string, std::string>> clientEnv() const;
@@ -464,6 +471,7 @@ class SoundServer {
     std::string runtime_, home_, clientHome_;
     std::unique_ptr<Process> bus_;
     std::vector<std::unique_ptr<Process>> processes_;  // in start order
+    bool paused_ = false;
 };
 
 // The sink's monitor recorded by parec from now on into a mono 16-bit WAV file, at

@@ -1,4 +1,5 @@
 // End-to-end harness: a desktop sound server (PipeWire or PulseAudio) with a null sink, and recordings of its monitor.
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -146,6 +147,8 @@ bool SoundServer::launch(std::string* why)
 
 void SoundServer::stop()
 {
+    // A stopped process would only take SIGTERM once it runs again.
+    resume();
     // The PulseAudio front end first, so its clients see the server leave; then the rest.
     for (auto p = processes_.rbegin(); p != processes_.rend(); ++p)
         (*p)->stop();
@@ -156,6 +159,22 @@ bool SoundServer::restart(std::string* why)
 {
     stop();
     return launch(why);
+}
+
+void SoundServer::pause()
+{
+    for (auto& p : processes_)
+        p->signal(SIGSTOP);
+    paused_ = true;
+}
+
+void SoundServer::resume()
+{
+    if (!paused_)
+        return;
+    for (auto& p : processes_)
+        p->signal(SIGCONT);
+    paused_ = false;
 }
 
 std::vector<std::pair<std::string, std::string>> SoundServer::clientEnv() const

@@ -19,10 +19,12 @@
 #include <vector>
 
 #include "harness.h"
+#include "sanitized_game.h"
 
 using e2e::Game;
-using e2e::GameOptions;
+using e2e::hasSanitizerReport;
 using e2e::occurrences;
+using e2e::SanitizedGame;
 using e2e::XServer;
 
 namespace {
@@ -36,50 +38,11 @@ constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
 constexpr int kWindowedWidth = 800, kWindowedHeight = 600;
 constexpr long kFlatKiB = 1024;
 
-// Any report of the three checkers, whatever its kind.
-bool hasSanitizerReport(const std::string& err)
-{
-    for (const char* marker : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
-                               "runtime error:", "SUMMARY: AddressSanitizer", "SUMMARY: UndefinedBehaviorSanitizer"})
-        if (err.find(marker) != std::string::npos)
-            return true;
-    return false;
-}
-
 long envOr(const char* name, long fallback)
 {
     const char* v = std::getenv(name);
     return v && *v ? std::strtol(v, nullptr, 10) : fallback;
 }
-
-// Options for the sanitizer build of the game. Every report ends the process with a
-// status of its own. Mesa's driver allocates at start-up and never frees; at exit it
-// has been unloaded, so its blocks could not be told from ours. The preloaded object
-// keeps it loaded, and the suppression then names it.
-class SanitizedGame {
-  public:
-    // `asanExtra`: further AddressSanitizer options.
-    explicit SanitizedGame(const XServer& x, const std::string& asanExtra = "")
-    {
-        // freeglut's XInput handling loses about 190 bytes in libXi with each mouse
-        // button event; nothing of the game's own is on those stacks.
-        std::ofstream(dir_.file("lsan.supp")) << "leak:swrast_dri.so\nleak:libXi.so\n";
-        GameOptions options;
-        options.soundDriver = "null";
-        options.preload = KELVARINE_KEEP_LOADED;
-        options.env = {
-            // The preloaded object comes before the ASan runtime; it defines only dlclose.
-            {"ASAN_OPTIONS",
-             "verify_asan_link_order=0:halt_on_error=1:abort_on_error=0:exitcode=86:detect_leaks=1" + asanExtra},
-            {"UBSAN_OPTIONS", "halt_on_error=1:print_stacktrace=1:exitcode=87"},
-            {"LSAN_OPTIONS", "suppressions=" + dir_.file("lsan.supp") + ":print_suppressions=0"},
-        };
-        game = std::make_unique<Game>(x, options);
-    }
-
-    e2e::TempDir dir_;
-    std::unique_ptr<Game> game;
-};
 
 // Resident memory of a process in KiB, or -1 once it has gone.
 long residentKiB(int pid)

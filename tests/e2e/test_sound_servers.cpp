@@ -10,6 +10,7 @@
 #include <string>
 
 #include "harness.h"
+#include "sound_server_rows.h"
 
 using namespace e2e;
 
@@ -22,16 +23,6 @@ constexpr double kExitTimeout = 10;
 // second, to the listener's left), the hum 0.025 to 0.035; a null sink's silence is 0.
 constexpr double kAudibleAtMonitor = 0.002;
 constexpr double kSilent = 0.0005;
-
-struct Server {
-    const char* name;
-    SoundServer::Kind kind;
-};
-
-std::ostream& operator<<(std::ostream& os, const Server& s)
-{
-    return os << s.name;
-}
 
 // Frames shown so far and when the count was last written (seconds, monotonic), from the
 // preloaded swap watcher's log.
@@ -48,8 +39,9 @@ Frames framesShown(const std::string& log)
 }
 
 // Standard error without the lines OpenAL Soft itself prints while the server is away:
-// the loss, and each attempt that found no server. Whatever else is left (a device not
-// closed at exit, say) is a fault.
+// the loss, each attempt that found no server, and a stream that a server still coming
+// up could not make ready. Whatever else is left (a device not closed at exit, say) is
+// a fault.
 std::string withoutOutageLines(const std::string& err)
 {
     std::istringstream in(err);
@@ -58,28 +50,16 @@ std::string withoutOutageLines(const std::string& err)
         const bool outage =
             line.rfind("AL lib: (EE) ", 0) == 0 && (line.find("Received context failure!") != std::string::npos ||
                                                     line.find("Received stream failure!") != std::string::npos ||
-                                                    line.find("Context did not connect") != std::string::npos);
+                                                    line.find("Context did not connect") != std::string::npos ||
+                                                    line.find("Stream did not get ready") != std::string::npos);
         if (!outage)
             kept += line + "\n";
     }
     return kept;
 }
 
-class ThroughASoundServer : public ::testing::TestWithParam<Server> {
+class ThroughASoundServer : public OnASoundServer {
   protected:
-    void SetUp() override
-    {
-        std::string why;
-        bool missing = false;
-        server = SoundServer::start(GetParam().kind, &why, &missing);
-        if (!server && missing)
-            GTEST_SKIP() << GetParam().name << " cannot be brought up here: " << why;
-        ASSERT_TRUE(server) << GetParam().name << " did not come up: " << why;
-        x = XServer::xvfb();
-        // A held key is one press and one release, so a held Up is exactly one step.
-        ASSERT_EQ(0, x->run("xset r off"));
-    }
-
     // The game on the server's default sink, through OpenAL Soft's PulseAudio back end,
     // which is what both servers offer their clients.
     std::unique_ptr<Game> startGame()
@@ -133,8 +113,6 @@ class ThroughASoundServer : public ::testing::TestWithParam<Server> {
 
     void restartWhileTheHumPlays(bool covered);
 
-    std::unique_ptr<SoundServer> server;
-    std::unique_ptr<XServer> x;
     TempDir dir;
 };
 
@@ -273,9 +251,6 @@ TEST_P(ThroughASoundServer, HumComesBackAfterTheServerRestartsWhileTheGameIsCove
     restartWhileTheHumPlays(true);
 }
 
-INSTANTIATE_TEST_SUITE_P(SoundServers, ThroughASoundServer,
-                         ::testing::Values(Server{"PipeWire", SoundServer::Kind::PipeWire},
-                                           Server{"PulseAudio", SoundServer::Kind::PulseAudio}),
-                         [](const ::testing::TestParamInfo<Server>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SoundServers, ThroughASoundServer, soundServerRows(), soundServerRowName);
 
 }  // namespace

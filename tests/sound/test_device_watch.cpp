@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "assets/device_watch.h"
+#include "sound/device_watch.h"
 
 namespace {
 
@@ -31,13 +31,15 @@ struct Run {
     Event then;        // what the glue found doing it
 };
 
-// Feeds a whole outage through the watch, one timer run after another.
+// Feeds a whole outage through the watch, one timer run after another; `running` plays
+// the glue's running attempt.
 void play(const std::vector<Run>& runs)
 {
     DeviceWatch w;
+    bool running = false;
     for (const Run& r : runs) {
         SCOPED_TRACE(testing::Message() << "at " << r.at << " s");
-        ASSERT_STREQ(r.step, name(deviceStep(w, r.at)));
+        ASSERT_STREQ(r.step, name(deviceStep(w, running, r.at)));
         switch (r.then) {
         case Event::None:
             break;
@@ -46,10 +48,11 @@ void play(const std::vector<Run>& runs)
             w = afterCheck(w, r.then == Event::Connected, r.at);
             break;
         case Event::Started:
-            w = afterReopenStarted(w);
+            running = true;
             break;
         case Event::Failed:
         case Event::Opened:
+            running = false;
             w = afterReopenEnded(w, r.then == Event::Opened, r.at);
             break;
         }

@@ -17,20 +17,18 @@ enum class DeviceStep {
 
 // The watch's state between two runs.
 struct DeviceWatch {
-    bool lost = false;       // the device said it is gone, and no new one has been taken yet
-    bool reopening = false;  // an attempt is running
-    int failedTries = 0;     // attempts that found no device since the loss
-    double nextTry = 0.0;    // seconds on the caller's clock: no attempt starts before this
+    bool lost = false;     // the device said it is gone, and no new one has been taken yet
+    int failedTries = 0;   // attempts that found no device since the loss
+    double nextTry = 0.0;  // seconds on the caller's clock: no attempt starts before this
 };
 
-// The step due at `now` (seconds): Check while the device is there, AwaitReopen while an
-// attempt runs, Reopen once the next attempt is due after a loss, Wait before that.
-DeviceStep deviceStep(const DeviceWatch& watch, double now);
+// The step due at `now` (seconds): AwaitReopen while an attempt runs (the glue keeps
+// that, as the attempt itself), Check while the device is there, Reopen once the next
+// attempt is due after a loss, Wait before that.
+DeviceStep deviceStep(const DeviceWatch& watch, bool attemptRunning, double now);
 // The watch after a check found the device connected or not. A loss makes the first
 // attempt due at once.
 DeviceWatch afterCheck(DeviceWatch watch, bool connected, double now);
-// The watch once an attempt has been started.
-DeviceWatch afterReopenStarted(DeviceWatch watch);
 // The watch after an attempt ended at `now`: with a device, checks resume; without one,
 // the next attempt waits retryDelay(failed attempts so far).
 DeviceWatch afterReopenEnded(DeviceWatch watch, bool opened, double now);

@@ -1,11 +1,11 @@
 // The sound device watch's schedule: when to check the device and when to try to open a new one.
-#include "assets/device_watch.h"
+#include "sound/device_watch.h"
 
 #include <algorithm>
 
-DeviceStep deviceStep(const DeviceWatch& watch, double now)
+DeviceStep deviceStep(const DeviceWatch& watch, bool attemptRunning, double now)
 {
-    if (watch.reopening) {
+    if (attemptRunning) {
         return DeviceStep::AwaitReopen;
     }
     if (!watch.lost) {
@@ -24,15 +24,8 @@ DeviceWatch afterCheck(DeviceWatch watch, bool connected, double now)
     return watch;
 }
 
-DeviceWatch afterReopenStarted(DeviceWatch watch)
-{
-    watch.reopening = true;
-    return watch;
-}
-
 DeviceWatch afterReopenEnded(DeviceWatch watch, bool opened, double now)
 {
-    watch.reopening = false;
     if (opened) {
         return DeviceWatch{};
     }

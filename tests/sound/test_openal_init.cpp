@@ -11,11 +11,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "assets/asset_files.h"
-#include "assets/openal_mac.h"
+#include "sound/sound.h"
 #include "support/wav.h"
 
 namespace fs = std::filesystem;
@@ -179,6 +180,8 @@ TEST_F(OpenalInit, RemakesTheSameSoundsOnADeviceOpenedAfresh)
         }
         ASSERT_GT(before[0][0], 0);
         ASSERT_EQ(sphereSoundMissing, before[1][0] == 0);
+        const std::shared_ptr<const KeptSounds> kept = keptSounds();
+        ASSERT_TRUE(kept);
 
         ALCdevice* device = alcOpenDevice(nullptr);
         ASSERT_NE(nullptr, device);
@@ -188,7 +191,7 @@ TEST_F(OpenalInit, RemakesTheSameSoundsOnADeviceOpenedAfresh)
         ALuint buffers[2] = {0, 0}, sources[2] = {0, 0};
         std::fflush(stdout);
         testing::internal::CaptureStdout();
-        const bool made = remakeSounds(buffers, sources);
+        const bool made = remakeSounds(*kept, buffers, sources);
         std::fflush(stdout);
         EXPECT_EQ("", testing::internal::GetCapturedStdout());
         EXPECT_TRUE(made);
@@ -222,6 +225,37 @@ TEST_F(OpenalInit, RemakesTheSameSoundsOnADeviceOpenedAfresh)
         // The game's own device is untouched and still current.
         EXPECT_TRUE(alIsSource(source[0]));
     }
+}
+
+// What an attempt to open a device holds is its own: the next set-up makes a new value
+// and leaves the one already handed out as it was, samples and places alike.
+TEST_F(OpenalInit, KeptSoundsStayAsTheyWereThroughTheNextSetUp)
+{
+    SoundFolder folder;
+    folder.runOpenalInit();
+    const std::shared_ptr<const KeptSounds> first = keptSounds();
+    ASSERT_TRUE(first);
+    fs::remove(folder.file(kSphereSoundFile));
+    folder.runOpenalInit();
+    const std::shared_ptr<const KeptSounds> second = keptSounds();
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->sounds[1].samples.empty());
+
+    const char* const files[2] = {kFootstepsFile, kSphereSoundFile};
+    const ALfloat* const positions[2] = {source0Pos, source1Pos};
+    const ALfloat* const velocities[2] = {source0Vel, source1Vel};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(files[k]);
+        const support::Wav wav = support::readWav(fs::path(KELVARINE_ASSET_DIR) / files[k]);
+        EXPECT_EQ(wav.dataBytes, first->sounds[k].samples.size());
+        EXPECT_EQ(wav.rate, first->sounds[k].freq);
+        expectTriple(first->sounds[k].position.data(), positions[k]);
+        expectTriple(first->sounds[k].velocity.data(), velocities[k]);
+    }
+    expectTriple(first->listenerPos.data(), listenerPos);
+    expectTriple(first->listenerVel.data(), listenerVel);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(first->listenerOri[i], listenerOri[i]) << "orientation " << i;
 }
 
 // Writes a PCM WAV file of `dataBytes` bytes of silence.
@@ -340,6 +374,15 @@ fs::path childFolderRemovedAtExit()
     return path;
 }
 
+// A death test child's working folder holding copies of the generated sounds.
+fs::path childFolderWithTheSounds()
+{
+    const fs::path dir = childFolderRemovedAtExit();
+    for (const char* name : {kFootstepsFile, kSphereSoundFile})
+        fs::copy_file(fs::path(KELVARINE_ASSET_DIR) / name, dir / name);
+    return dir;
+}
+
 // Sends what the set-up prints to stderr, which the death test matches; what
 // the test runner printed before is flushed to the old stdout first.
 void stdoutJoinsStderr()
@@ -368,9 +411,7 @@ TEST_F(OpenalInitExit, ErrorPendingBeforehandIsNotTakenForItsOwn)
 {
     EXPECT_EXIT(
         {
-            const fs::path dir = childFolderRemovedAtExit();
-            for (const char* name : {kFootstepsFile, kSphereSoundFile})
-                fs::copy_file(fs::path(KELVARINE_ASSET_DIR) / name, dir / name);
+            const fs::path dir = childFolderWithTheSounds();
             setenv("ALSOFT_DRIVERS", "null", 1);
             unsetenv("ALSOFT_CONF");
             if (alutInit(nullptr, nullptr) != AL_TRUE)
@@ -405,9 +446,7 @@ TEST_F(OpenalInitExit, WhenSourcesCannotBeMadePrintsTheSourceErrorAndEndsWithTwo
 {
     EXPECT_EXIT(
         {
-            const fs::path dir = childFolderRemovedAtExit();
-            for (const char* name : {kFootstepsFile, kSphereSoundFile})
-                fs::copy_file(fs::path(KELVARINE_ASSET_DIR) / name, dir / name);
+            const fs::path dir = childFolderWithTheSounds();
             // OpenAL Soft's source limit of one makes the request for two fail.
             std::ofstream(dir / "alsoft.conf") << "[general]\nsources = 1\n";
             setenv("ALSOFT_DRIVERS", "null", 1);
