@@ -473,9 +473,17 @@ TEST_P(FullScreenKey, F1GivesAn800x600WindowAndF1AgainTheWholeScreen)
         ASSERT_TRUE(windowBecomes(game, windowed, managed || GetParam().kind == Kind::XorgDummyWm))
             << "after F1: " << str(game.windowGeometry()) << diagnostics(game);
     }
-    // i3 draws its own title and border around the tile and names no frame extents.
-    const Rect framed = tiling ? full : frame(game);
+    // i3 draws its own title and border around the tile and names no frame extents. A window
+    // manager may place the frame a moment after the window has its size.
+    Rect framed = tiling ? full : frame(game);
     if (!tiling) {
+        waitUntil(
+            [&] {
+                game.waitForWindow(windowTitle(), 1);
+                framed = frame(game);
+                return framed.x == 20 && framed.y == 20;
+            },
+            kInputTimeout);
         EXPECT_EQ(str(Rect{20, 20, 800, 600}), str(Rect{framed.x, framed.y, 800, 600}))
             << "the window's frame is not at (20, 20)";
     }
