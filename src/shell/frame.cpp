@@ -11,7 +11,7 @@
 #include "platform/screen.h"
 #include "render/cursor.h"
 #include "render/scene.h"
-#include "sound/device_watch.h"
+#include "sound/device_watch_rules.h"
 #include "sound/sound.h"
 #include "world/desktop.h"
 #include "world/pointer.h"

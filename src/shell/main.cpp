@@ -16,9 +16,9 @@
 #include "platform/keeper.h"
 #include "platform/key_repeat.h"
 #include "platform/screen.h"
-#include "shell/command_line.h"
+#include "shell/command_line_rules.h"
 #include "shell/frame.h"
-#include "sound/device_watch.h"
+#include "sound/device_watch_rules.h"
 #include "sound/sound.h"
 #include "world/window.h"
 
