@@ -162,7 +162,7 @@ TEST_F(OpenalInit, LeavesTwoLoopingSourcesReadyOnTheirFilesBuffers)
 }
 
 // A device opened afresh after a loss gets the sounds openal_init loaded, from
-// memory: each buffer the same samples as before (none when its file did not
+// memory: each buffer the same samples as on the lost device (none when its file did not
 // load), each source set up the same, the listener in its place, nothing printed.
 TEST_F(OpenalInit, RemakesTheSameSoundsOnADeviceOpenedAfresh)
 {
