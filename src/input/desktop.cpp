@@ -4,7 +4,7 @@
 #include <GL/glut.h>
 
 #include "input/noncharacter_keys.h"
-#include "platform/x11.h"
+#include "platform/focus_watch.h"
 #include "world/desktop.h"
 
 void WindowStatusFunc(int state)

@@ -4,8 +4,8 @@
 
 #include <GL/glut.h>
 
+#include "platform/key_repeat.h"
 #include "platform/screen.h"
-#include "platform/x11.h"
 #include "sound/sound.h"
 #include "world/player.h"
 #include "world/sounds.h"

@@ -5,7 +5,7 @@
 
 #include <iostream>
 
-#include "platform/x11.h"
+#include "platform/pointer_place.h"
 #include "world/pointer.h"
 
 void PassiveMouseFunc(int x, int y)

@@ -4,7 +4,12 @@
 #include <xcb/xcb.h>
 
 #include <cerrno>
-#include <cstring>
+
+#include "platform/display_rules.h"
+
+// The rule names xcb's two errors that have a line of their own without including xcb.
+static_assert(kXcbParseError == XCB_CONN_CLOSED_PARSE_ERR && kXcbInvalidScreen == XCB_CONN_CLOSED_INVALID_SCREEN,
+              "xcb connection errors");
 
 // The trial connection, open from displayProblem to closeTrialConnection.
 static xcb_connection_t* trialConnection = nullptr;
@@ -33,27 +38,4 @@ void closeTrialConnection()
         xcb_disconnect(trialConnection);
         trialConnection = nullptr;
     }
-}
-
-std::string noDisplayLine(const std::string& name, int xcbError, int systemError)
-{
-    const std::string start = "Kelvarine: needs a graphical desktop, but ";
-    if (name.empty()) {
-        return start + "no X display was named (DISPLAY is not set)\n";
-    }
-    switch (xcbError) {
-    case 0:
-        return "";
-    case XCB_CONN_CLOSED_PARSE_ERR:
-        return start + "'" + name + "' is not an X display name\n";
-    case XCB_CONN_CLOSED_INVALID_SCREEN:
-        return start + "the X display '" + name + "' has no such screen\n";
-    default:
-        break;
-    }
-    std::string line = start + "the X display '" + name + "' could not be opened";
-    if (systemError != 0 && systemError != EAGAIN && systemError != EWOULDBLOCK) {
-        line += std::string(" (") + std::strerror(systemError) + ")";
-    }
-    return line + "\n";
 }

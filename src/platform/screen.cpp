@@ -4,10 +4,11 @@
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 
+#include "platform/desktop_facts.h"
 #include "platform/display_layout.h"
 #include "platform/game_mode.h"
 #include "platform/keeper.h"
-#include "platform/x11.h"
+#include "platform/pointer_place.h"
 #include "world/window.h"
 
 namespace {

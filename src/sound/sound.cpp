@@ -19,7 +19,7 @@
 
 #include "assets/asset_files.h"
 #include "platform/keeper.h"
-#include "sound/device_watch.h"
+#include "sound/device_watch_rules.h"
 #include "world/player.h"
 #include "world/sounds.h"
 #include "world/sphere.h"

@@ -39,7 +39,7 @@ void stopFootsteps();
 void startHum();
 void stopHum();
 
-// One run of the device watch, every kDeviceWatchPeriodMs (sound/device_watch.h) from a
+// One run of the device watch, every kDeviceWatchPeriodMs (sound/device_watch_rules.h) from a
 // GLUT timer. Asks the device whether it is still connected (ALC_EXT_disconnect); once it
 // is lost, opens the default device again on a thread of its own, as often as the watch's
 // schedule allows; when a new device is there, moves the sounds to it (`buffer` and

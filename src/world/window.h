@@ -1,8 +1,6 @@
 // The window, the light and the display switches: set at start-up or by one key each.
 #pragma once
 
-#include <GL/gl.h>
-
 // ---- Fixed: the window the game asks for ----
 constexpr int kWindowWidth = 1024;  // requested window width, pixels
 constexpr int kWindowHeight = 768;  // requested window height, pixels
@@ -11,12 +9,12 @@ constexpr int kWindowHeight = 768;  // requested window height, pixels
 extern int window;  // id from glutCreateWindow
 
 // ---- Constant over the run; handed to OpenGL by InitGL (shell/frame.cpp) ----
-constexpr float l1z_pos = 3.5f;   // light 1 sits this far behind the eye
-extern GLfloat specular[4];       // material specular colour
-extern GLfloat shininess[1];      // material shininess
-extern GLfloat LightAmbient[4];   // light 1 ambient colour
-extern GLfloat LightDiffuse[4];   // light 1 diffuse colour
-extern GLfloat LightPosition[4];  // light 1 position in eye space (w = 1: a point light)
+constexpr float l1z_pos = 3.5f;  // light 1 sits this far behind the eye
+extern float specular[4];        // material specular colour
+extern float shininess[1];       // material shininess
+extern float LightAmbient[4];    // light 1 ambient colour
+extern float LightDiffuse[4];    // light 1 diffuse colour
+extern float LightPosition[4];   // light 1 position in eye space (w = 1: a point light)
 
 // ---- Written by the L key (input/keyboard.cpp) through toggleLightSwitch ----
 extern int is_light_on;  // 1 while OpenGL lighting is enabled
@@ -28,15 +26,6 @@ extern int lights_on;  // 0 room drawn white; otherwise in the sphere's colour
 extern int fullscreen;                  // 1 while the window is to be full screen
 extern int window_xpos, window_ypos;    // windowed position, restored when leaving full screen
 extern int window_xsize, window_ysize;  // windowed size, restored likewise
-
-// ---- Reserved: part of the world state, read and written by nothing yet ----
-extern int light1_on;
-extern int directional_key;
-extern float cursor_z;
-extern float x_camera;
-extern float z_camera;
-extern int y_angle;
-extern GLfloat xrot, xspeed, yspeed, walkbias, walkbiasangle, lookupdown;
 
 // The shape of a width x height picture for its projection, divided in single
 // precision: 1024 / 768 for the start window. A height of 0 (a minimised window)

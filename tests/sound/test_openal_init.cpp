@@ -53,6 +53,19 @@ void expectTriple(const ALfloat* got, const ALfloat* want)
         EXPECT_EQ(got[i], want[i]) << "component " << i;
 }
 
+// A source as openal_init sets one up, not yet played: looping, at pitch and
+// gain 1, at `position`.
+void expectSourceSetUp(ALuint s, const ALfloat* position)
+{
+    EXPECT_EQ(AL_TRUE, sourceInt(s, AL_LOOPING));
+    EXPECT_EQ(1.0f, sourceFloat(s, AL_PITCH));
+    EXPECT_EQ(1.0f, sourceFloat(s, AL_GAIN));
+    EXPECT_EQ(AL_INITIAL, sourceInt(s, AL_SOURCE_STATE));
+    ALfloat v[3];
+    alGetSourcefv(s, AL_POSITION, v);
+    expectTriple(v, position);
+}
+
 // A folder holding copies of the generated sounds, made the working directory
 // while openal_init runs, since it reads its files from there.
 class SoundFolder {
@@ -129,12 +142,7 @@ TEST_F(OpenalInit, LeavesTwoLoopingSourcesReadyOnTheirFilesBuffers)
         SCOPED_TRACE(files[k]);
         ASSERT_TRUE(alIsSource(source[k]));
         ASSERT_TRUE(alIsBuffer(buffer[k]));
-        EXPECT_EQ(AL_TRUE, sourceInt(source[k], AL_LOOPING));
-        EXPECT_EQ(1.0f, sourceFloat(source[k], AL_PITCH));
-        EXPECT_EQ(1.0f, sourceFloat(source[k], AL_GAIN));
-        EXPECT_EQ(AL_INITIAL, sourceInt(source[k], AL_SOURCE_STATE));
-        alGetSourcefv(source[k], AL_POSITION, v);
-        expectTriple(v, positions[k]);
+        expectSourceSetUp(source[k], positions[k]);
         alGetSourcefv(source[k], AL_VELOCITY, v);
         expectTriple(v, velocities[k]);
         EXPECT_EQ(static_cast<ALint>(buffer[k]), sourceInt(source[k], AL_BUFFER));
@@ -162,7 +170,7 @@ TEST_F(OpenalInit, LeavesTwoLoopingSourcesReadyOnTheirFilesBuffers)
 }
 
 // A device opened afresh after a loss gets the sounds openal_init loaded, from
-// memory: each buffer the same samples as before (none when its file did not
+// memory: each buffer the same samples as on the lost device (none when its file did not
 // load), each source set up the same, the listener in its place, nothing printed.
 TEST_F(OpenalInit, RemakesTheSameSoundsOnADeviceOpenedAfresh)
 {
@@ -209,12 +217,7 @@ TEST_F(OpenalInit, RemakesTheSameSoundsOnADeviceOpenedAfresh)
             for (ALenum what : {AL_SIZE, AL_FREQUENCY, AL_BITS, AL_CHANNELS})
                 EXPECT_EQ(before[k][i++], bufferInt(buffers[k], what));
             EXPECT_EQ(static_cast<ALint>(buffers[k]), sourceInt(sources[k], AL_BUFFER));
-            EXPECT_EQ(AL_TRUE, sourceInt(sources[k], AL_LOOPING));
-            EXPECT_EQ(1.0f, sourceFloat(sources[k], AL_PITCH));
-            EXPECT_EQ(1.0f, sourceFloat(sources[k], AL_GAIN));
-            EXPECT_EQ(AL_INITIAL, sourceInt(sources[k], AL_SOURCE_STATE));
-            alGetSourcefv(sources[k], AL_POSITION, v);
-            expectTriple(v, positions[k]);
+            expectSourceSetUp(sources[k], positions[k]);
             alSourcePlay(sources[k]);
             EXPECT_EQ(before[k][0] > 0 ? AL_PLAYING : AL_STOPPED, sourceInt(sources[k], AL_SOURCE_STATE));
         }

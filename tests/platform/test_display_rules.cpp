@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/display.h"
+#include "platform/display_rules.h"
 
 namespace {
 

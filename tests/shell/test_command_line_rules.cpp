@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/command_line.h"
+#include "shell/command_line_rules.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "sound/device_watch.h"
+#include "sound/device_watch_rules.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The command line's rule: which argument decides what the game does, and the texts it prints.
-#include "shell/command_line.h"
+#include "shell/command_line_rules.h"
 
 #include <cstring>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "render/scene.h"
+#include "world/sphere.h"
 
 namespace {
 

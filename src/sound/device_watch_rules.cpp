@@ -1,5 +1,5 @@
 // The sound device watch's schedule: when to check the device and when to try to open a new one.
-#include "sound/device_watch.h"
+#include "sound/device_watch_rules.h"
 
 #include <algorithm>
 
