@@ -208,6 +208,12 @@ class XServer {
     // Starts a D-Bus session bus of this desktop's own (e2e::startSessionBus).
     bool startSessionBus(std::string* address, std::string* why);
     bool start(std::vector<std::string> argv, double timeoutSeconds, std::string* why);
+    // Starts Xorg on a dummy video driver (`driver`, from `modulePath` first when not empty)
+    // with the Monitor's `modelines` (whole lines), the Display's `modes` (quoted names) and
+    // virtual size, its log in logFile(); false, with `why` and the log's first error, if it
+    // did not start (harness_xorg.cpp).
+    bool startXorg(const std::string& driver, const std::string& modulePath, const std::string& modelines,
+                   const std::string& modes, int virtualWidth, int virtualHeight, std::string* why);
 
     TempDir dir_;
     std::unique_ptr<XServer> host_;  // weston's own X server, under the compositor

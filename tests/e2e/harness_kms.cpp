@@ -107,45 +107,9 @@ BringUp XServer::xorgKmsLike(const std::vector<Monitor>& monitors, bool gameMode
     }
     // A virtual screen smaller than a mode would leave that mode out of the server's list.
     const int virtualWidth = std::max(right, 1920), virtualHeight = std::max(bottom, 1080);
-    std::ofstream(x->dir_.file("xorg.conf")) << R"(Section "ServerFlags"
-    Option "AutoAddDevices" "false"
-EndSection
-Section "Files"
-    ModulePath ")" << KELVARINE_KMSLIKE_DIR << R"(/modules,/usr/lib/xorg/modules"
-EndSection
-Section "Monitor"
-    Identifier "Monitor0"
-    HorizSync 5.0 - 1000.0
-    VertRefresh 5.0 - 200.0
-)" << modelines << R"(EndSection
-Section "Device"
-    Identifier "Card0"
-    Driver "dummykms"
-    VideoRam 256000
-EndSection
-Section "Screen"
-    Identifier "Screen0"
-    Device "Card0"
-    Monitor "Monitor0"
-    DefaultDepth 24
-    SubSection "Display"
-        Depth 24
-        Modes )" << modeNames << R"(
-        Virtual )" << virtualWidth << " " << virtualHeight
-                                             << R"(
-    EndSubSection
-EndSection
-)";
-    x->logFile_ = x->dir_.file("Xorg.log");
-    if (!x->start({"/usr/bin/Xorg", "-config", x->dir_.file("xorg.conf"), "-logfile", x->logFile_, "-nolisten", "tcp",
-                   "-noreset", "-novtswitch", "-sharevts"},
-                  20, &up.why)) {
-        const std::string log = readFile(x->logFile_);
-        const auto ee = log.find("(EE)");
-        if (ee != std::string::npos)
-            up.why += "; log: " + log.substr(ee, 300);
+    if (!x->startXorg("dummykms", KELVARINE_KMSLIKE_DIR "/modules", modelines, modeNames, virtualWidth, virtualHeight,
+                      &up.why))
         return up;
-    }
 
     // Only DUMMY0 has the Monitor section's modes; every other output is offered them by name.
     int status = 0;

@@ -59,18 +59,34 @@ BringUp XServer::xorgDummy(int width, int height)
     std::unique_ptr<XServer> x(new XServer);
     // The dummy driver offers the mode the game asks for, so GLUT's XF86VidMode switch
     // succeeds; a larger desktop comes first and is the one the server starts in.
-    std::ofstream(x->dir_.file("xorg.conf")) << R"(Section "ServerFlags"
+    if (!x->startXorg("dummy", "",
+                      desktopLine + "    Modeline \"1024x768_72\" 77.10 1024 1048 1184 1328 768 771 777 806\n",
+                      desktopName + "\"1024x768_72\"", width, height, &up.why))
+        return up;
+    up.server = std::move(x);
+    return up;
+}
+
+bool XServer::startXorg(const std::string& driver, const std::string& modulePath, const std::string& modelines,
+                        const std::string& modes, int virtualWidth, int virtualHeight, std::string* why)
+{
+    std::ofstream conf(dir_.file("xorg.conf"));
+    conf << R"(Section "ServerFlags"
     Option "AutoAddDevices" "false"
 EndSection
-Section "Monitor"
+)";
+    if (!modulePath.empty())
+        conf << "Section \"Files\"\n    ModulePath \"" << modulePath << ",/usr/lib/xorg/modules\"\nEndSection\n";
+    conf << R"(Section "Monitor"
     Identifier "Monitor0"
     HorizSync 5.0 - 1000.0
     VertRefresh 5.0 - 200.0
-)" << desktopLine << R"(    Modeline "1024x768_72" 77.10 1024 1048 1184 1328 768 771 777 806
-EndSection
+)" << modelines
+         << R"(EndSection
 Section "Device"
     Identifier "Card0"
-    Driver "dummy"
+    Driver ")"
+         << driver << R"("
     VideoRam 256000
 EndSection
 Section "Screen"
@@ -80,22 +96,24 @@ Section "Screen"
     DefaultDepth 24
     SubSection "Display"
         Depth 24
-        Modes )" << desktopName << R"("1024x768_72"
-        Virtual )" << width << " " << height << R"(
+        Modes )"
+         << modes << R"(
+        Virtual )"
+         << virtualWidth << " " << virtualHeight << R"(
     EndSubSection
 EndSection
 )";
-    if (!x->start({"/usr/bin/Xorg", "-config", x->dir_.file("xorg.conf"), "-logfile", x->dir_.file("Xorg.log"),
-                   "-nolisten", "tcp", "-noreset", "-novtswitch", "-sharevts"},
-                  20, &up.why)) {
-        std::string log = readFile(x->dir_.file("Xorg.log"));
-        auto ee = log.find("(EE)");
-        if (ee != std::string::npos)
-            up.why += "; log: " + log.substr(ee, 300);
-        return up;
-    }
-    up.server = std::move(x);
-    return up;
+    conf.close();
+    logFile_ = dir_.file("Xorg.log");
+    if (start({"/usr/bin/Xorg", "-config", dir_.file("xorg.conf"), "-logfile", logFile_, "-nolisten", "tcp", "-noreset",
+               "-novtswitch", "-sharevts"},
+              20, why))
+        return true;
+    const std::string log = readFile(logFile_);
+    const auto ee = log.find("(EE)");
+    if (ee != std::string::npos)
+        *why += "; log: " + log.substr(ee, 300);
+    return false;
 }
 
 }  // namespace e2e
