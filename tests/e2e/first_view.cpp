@@ -17,6 +17,14 @@ Pixel project(double x, double y, double z, int width, int height)
     return {width / 2.0 * (1 + f / aspect * x / d), height / 2.0 * (1 - f * (y - 0.5) / d)};
 }
 
+Pixel sphereCentre(int width, int height, double eyeZ, int leftTurns)
+{
+    // Turned, the sphere lies `distance` ahead at an angle: the same point, in the unturned
+    // camera, as a point that far off to the side and that far in front of the eye at z = 3.
+    const double a = 2.0 * leftTurns * M_PI / 180.0, distance = eyeZ - 0.5;
+    return project(distance * std::sin(a), 0.625, 3.0 - distance * std::cos(a), width, height);
+}
+
 Rect between(Pixel a, Pixel b, int margin, int width, int height)
 {
     int x0 = std::max(0, int(std::ceil(std::min(a.x, b.x)))) + margin;

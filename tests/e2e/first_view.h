@@ -26,6 +26,10 @@ Rect between(Pixel a, Pixel b, int margin, int width = 1024, int height = 768);
 Rect grow(const Rect& r, int by);
 std::string str(const Rect& r);
 
+// Where the middle of the sphere's bounce, (0, 0.625, 0.5), is drawn in a width x height
+// window, seen from (0, 0.5, eyeZ) with the view turned left by `leftTurns` turns of 2 degrees.
+Pixel sphereCentre(int width, int height, double eyeZ = 3, int leftTurns = 0);
+
 // The sphere's box over its whole bounce: radius 0.1 at x 0, z 0.5, its centre between
 // heights 0.495 and 0.755, with a margin for its outline.
 Rect sphereBox(int width = 1024, int height = 768);

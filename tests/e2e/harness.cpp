@@ -200,124 +200,30 @@ std::string shell(const std::string& command, int* status)
 
 // --- X servers ---------------------------------------------------------------
 
-std::unique_ptr<XServer> XServer::xvfb(int width, int height, bool resetWhenEmpty)
+std::vector<std::string> notInstalled(const std::vector<std::string>& programs)
 {
-    std::unique_ptr<XServer> x(new XServer);
-    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    std::vector<std::string> argv = {"/usr/bin/Xvfb", "-screen", "0", screen, "-nolisten", "tcp"};
-    if (!resetWhenEmpty)
-        argv.push_back("-noreset");
-    std::string why;
-    if (!x->start(argv, 15, &why))
-        throw std::runtime_error("Xvfb did not start: " + why);
-    return x;
+    std::vector<std::string> missing;
+    for (const std::string& program : programs)
+        if (access(program.c_str(), X_OK) != 0 && access(program.c_str(), R_OK) != 0)
+            missing.push_back(program);
+    return missing;
 }
 
-std::unique_ptr<XServer> XServer::xorgDummy(std::string* why, int width, int height)
+BringUp broughtUp(std::unique_ptr<XServer> server)
 {
-    if (!fs::exists("/usr/lib/xorg/modules/drivers/dummy_drv.so")) {
-        *why = "the Xorg dummy video driver is not installed";
-        return nullptr;
-    }
-    if (geteuid() != 0) {
-        *why = "Xorg on the dummy driver needs root here";
-        return nullptr;
-    }
-    // Desktop modes a larger monitor starts in; the game's own mode comes after it.
-    struct DesktopMode {
-        int width, height;
-        const char* modeline;
-    };
-    static const DesktopMode kDesktops[] = {
-        {1280, 1024, R"("1280x1024_60" 108.00 1280 1328 1440 1688 1024 1025 1028 1066)"},
-        {1920, 1080, R"("1920x1080_60" 148.50 1920 2008 2052 2200 1080 1084 1089 1125)"},
-    };
-    std::string desktopLine, desktopName;
-    if (width != 1024 || height != 768) {
-        for (const DesktopMode& d : kDesktops)
-            if (d.width == width && d.height == height) {
-                desktopLine = std::string("    Modeline ") + d.modeline + "\n";
-                desktopName = std::string(d.modeline).substr(0, std::string(d.modeline).find(' ')) + " ";
-            }
-        if (desktopLine.empty()) {
-            *why = "no modeline for a " + std::to_string(width) + "x" + std::to_string(height) + " desktop";
-            return nullptr;
-        }
-    }
-    std::unique_ptr<XServer> x(new XServer);
-    // The dummy driver offers the mode the game asks for, so GLUT's XF86VidMode switch
-    // succeeds; a larger desktop comes first and is the one the server starts in.
-    std::ofstream(x->dir_.file("xorg.conf")) << R"(Section "ServerFlags"
-    Option "AutoAddDevices" "false"
-EndSection
-Section "Monitor"
-    Identifier "Monitor0"
-    HorizSync 5.0 - 1000.0
-    VertRefresh 5.0 - 200.0
-)" << desktopLine << R"(    Modeline "1024x768_72" 77.10 1024 1048 1184 1328 768 771 777 806
-EndSection
-Section "Device"
-    Identifier "Card0"
-    Driver "dummy"
-    VideoRam 256000
-EndSection
-Section "Screen"
-    Identifier "Screen0"
-    Device "Card0"
-    Monitor "Monitor0"
-    DefaultDepth 24
-    SubSection "Display"
-        Depth 24
-        Modes )" << desktopName << R"("1024x768_72"
-        Virtual )" << width << " " << height << R"(
-    EndSubSection
-EndSection
-)";
-    if (!x->start({"/usr/bin/Xorg", "-config", x->dir_.file("xorg.conf"), "-logfile", x->dir_.file("Xorg.log"),
-                   "-nolisten", "tcp", "-noreset", "-novtswitch", "-sharevts"},
-                  20, why)) {
-        std::string log = readFile(x->dir_.file("Xorg.log"));
-        auto ee = log.find("(EE)");
-        if (ee != std::string::npos)
-            *why += "; log: " + log.substr(ee, 300);
-        return nullptr;
-    }
-    return x;
+    BringUp up;
+    up.server = std::move(server);
+    return up;
 }
 
-std::unique_ptr<XServer> XServer::westonXwayland(std::string* why)
+BringUp lacking(const std::string& desktop, std::vector<std::string> missing)
 {
-    for (const char* program : {"/usr/bin/weston", "/usr/bin/Xwayland"})
-        if (!fs::exists(program)) {
-            *why = std::string(program) + " is not installed";
-            return nullptr;
-        }
-    std::unique_ptr<XServer> x(new XServer);
-    x->host_ = xvfb(1280, 1024);
-    // weston wants a private runtime folder; mkdtemp makes it mode 700.
-    TempDir& dir = x->dir_;
-    const std::string log = dir.file("weston.log");
-    x->process_ = std::make_unique<Process>(
-        std::vector<std::string>{"/usr/bin/weston", "--backend=x11-backend.so", "--use-pixman", "--width=1280",
-                                 "--height=1024", "--xwayland", "--no-config", "--socket=wayland-kelvarine",
-                                 "--log=" + log},
-        environmentWith({{"DISPLAY", x->host_->display()}, {"XDG_RUNTIME_DIR", dir.path()}}), dir.path(),
-        dir.file("weston.out"), dir.file("weston.err"));
-    // weston names Xwayland's display in its log once it listens there; Xwayland itself
-    // starts when the first X client connects.
-    const std::string marker = "xserver listening on display ";
-    auto start = Clock::now();
-    while (secondsSince(start) < 20 && x->process_->running()) {
-        const std::string text = readFile(log);
-        auto at = text.find(marker);
-        if (at != std::string::npos && text.find('\n', at) != std::string::npos) {
-            std::istringstream(text.substr(at + marker.size())) >> x->display_;
-            return x;
-        }
-        sleepMs(50);
-    }
-    *why = "weston gave no Xwayland display: " + readFile(log).substr(0, 600) + readFile(dir.file("weston.err"));
-    return nullptr;
+    BringUp up;
+    up.why = desktop + " cannot be brought up here, for want of:";
+    for (const std::string& m : missing)
+        up.why += " " + m;
+    up.missing = std::move(missing);
+    return up;
 }
 
 std::unique_ptr<Process> startSessionBus(const TempDir& dir, std::string* address, std::string* why)
@@ -352,65 +258,6 @@ bool XServer::startSessionBus(std::string* address, std::string* why)
 {
     sessionBus_ = e2e::startSessionBus(dir_, address, why);
     return sessionBus_ != nullptr;
-}
-
-std::unique_ptr<XServer> XServer::mutterXwayland(std::string* why)
-{
-    for (const char* program : {"/usr/bin/mutter", "/usr/bin/Xwayland", "/usr/bin/dbus-daemon", "/usr/bin/xhost"})
-        if (!fs::exists(program)) {
-            *why = std::string(program) + " is not installed";
-            return nullptr;
-        }
-    std::unique_ptr<XServer> x(new XServer);
-    TempDir& dir = x->dir_;
-    // mutter wants a session bus; a bus of its own leaves the machine's alone.
-    std::string bus;
-    if (!x->startSessionBus(&bus, why))
-        return nullptr;
-    // mutter runs its session command in its own Xwayland's environment, which has the
-    // authority cookie: the command opens the server to root's clients, names the
-    // display, and stays until the test ends it (mutter then ends too).
-    const std::string ready = dir.file("display");
-    const std::string session = "xhost +si:localuser:root >/dev/null && echo \"$$ $DISPLAY\" > " +
-                                quote(ready + ".new") + " && mv " + quote(ready + ".new") + " " + quote(ready) +
-                                " && exec sleep 100000";
-    x->process_ = std::make_unique<Process>(
-        std::vector<std::string>{"/usr/bin/mutter", "--wayland", "--headless", "--virtual-monitor", "1280x1024",
-                                 "--wayland-display", "wayland-kelvarine", "--", "/bin/sh", "-c", session},
-        environmentWith({{"XDG_RUNTIME_DIR", dir.path()}, {"DBUS_SESSION_BUS_ADDRESS", bus}}), dir.path(),
-        dir.file("mutter.out"), dir.file("mutter.err"));
-    waitUntil([&] { return fs::exists(ready) || !x->process_->running(); }, 30);
-    std::istringstream(readFile(ready)) >> x->sessionChild_ >> x->display_;
-    if (x->display_.empty()) {
-        *why = "mutter gave no Xwayland display: " + readFile(dir.file("mutter.err")).substr(0, 800);
-        return nullptr;
-    }
-    return x;
-}
-
-bool XServer::startWindowManager(const std::string& program, std::string* why)
-{
-    const WindowManagerLaunch launch = windowManagerLaunch(program, dir_.path());
-    auto env = launch.env;
-    if (launch.wantsBus) {
-        std::string bus;
-        if (!startSessionBus(&bus, why))
-            return false;
-        env.push_back({"DBUS_SESSION_BUS_ADDRESS", bus});
-    }
-    env.push_back({"DISPLAY", display_});
-    windowManager_ = std::make_unique<Process>(launch.argv, environmentWith(env), dir_.path(), dir_.file("wm.out"),
-                                               dir_.file("wm.err"));
-    // A window manager announces itself with _NET_SUPPORTING_WM_CHECK on the root. KWin
-    // takes about 3 s here when the machine is idle.
-    auto start = Clock::now();
-    while (secondsSince(start) < 30 && windowManager_->running()) {
-        if (capture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos)
-            return true;
-        sleepMs(50);
-    }
-    *why = program + " did not come up: " + readFile(dir_.file("wm.err")).substr(0, 400);
-    return false;
 }
 
 // Starts the server with -displayfd: it chooses a free display number itself and

@@ -111,54 +111,58 @@ bool operator==(const Monitor& a, const Monitor& b);
 // For a failure message: "DUMMY1 1920x1080+1920+0 primary".
 std::string describe(const std::vector<Monitor>& monitors);
 
+struct BringUp;
+
 // One X server per test: freeglut does not redraw a covered window, so games sharing a
-// display disturb each other.
+// display disturb each other. Each desktop has one bring-up, in a file of its own, that
+// checks what the desktop needs before it starts it (BringUp, ASSERT_BROUGHT_UP).
 class XServer {
   public:
     // Xvfb with one screen of the given size; the server picks a free display itself.
     // With `resetWhenEmpty` it resets whenever its last client leaves, as Xvfb does
-    // by default (xvfb-run's server, say); otherwise it never resets.
+    // by default (xvfb-run's server, say); otherwise it never resets. Xvfb is what every
+    // end-to-end test stands on: it throws if the server does not start (harness_xorg.cpp).
     static std::unique_ptr<XServer> xvfb(int width = 1024, int height = 768, bool resetWhenEmpty = false);
     // Xorg with the dummy video driver: the only server here on which GLUT game mode can
     // change the video mode. Its desktop is width x height; the game's 1024x768 72 Hz mode
-    // is always on offer. Returns null and sets `why` if it cannot start.
-    static std::unique_ptr<XServer> xorgDummy(std::string* why, int width = 1024, int height = 768);
+    // is always on offer. Needs root, Xorg and the dummy driver (harness_xorg.cpp).
+    static BringUp xorgDummy(int width = 1024, int height = 768);
     // Xorg on the kernel-modesetting-like dummy driver (tests/e2e/xorg-kmslike, built by the test
     // command) with the monitors laid out as given (DUMMY0 first), each in its own mode and
     // connected, as real monitors are. Modes on offer to every monitor: 1920x1080_60,
     // 1280x1024_60 and, when `gameMode` is true, the game's 1024x768_72; the server adds its
-    // built-in VESA modes (1024x768 at 60 to 85 Hz among them) to the first monitor's. Null,
-    // with `why`, when it cannot start (harness_kms.cpp).
-    static std::unique_ptr<XServer> xorgKmsLike(std::string* why, const std::vector<Monitor>& monitors,
-                                                bool gameMode = true);
+    // built-in VESA modes (1024x768 at 60 to 85 Hz among them) to the first monitor's. Needs
+    // root, Xorg, xrandr and, outside CI only, the built driver (under CI, where the test
+    // command always builds it, its absence is a failure) (harness_kms.cpp).
+    static BringUp xorgKmsLike(const std::vector<Monitor>& monitors, bool gameMode = true);
     // A Wayland desktop: weston 10 on its x11 back end, drawing into a 1280x1024 Xvfb,
     // with Xwayland for X clients. display() is Xwayland's; screenshots show weston's
-    // output. Returns null and sets `why` if it cannot start.
-    static std::unique_ptr<XServer> westonXwayland(std::string* why);
+    // output (harness_weston.cpp).
+    static BringUp westonXwayland();
     // A Wayland desktop: sway 1.7 (wlroots) on its headless back end, run as an unprivileged
     // user, with one output per size given, placed left to right from (0, 0) and named
     // HEADLESS-1, HEADLESS-2, ... display() is its Xwayland; screenshots show what the
-    // compositor shows (grim). Returns null and sets `why` if it cannot start.
-    static std::unique_ptr<XServer> swayXwayland(std::string* why,
-                                                 const std::vector<std::pair<int, int>>& outputs = {{1280, 1024}});
+    // compositor shows (grim) (harness_sway.cpp).
+    static BringUp swayXwayland(const std::vector<std::pair<int, int>>& outputs = {{1280, 1024}});
     // GNOME's compositor: mutter 43, headless, with one 1280x1024 virtual monitor, a
-    // session bus of its own, and Xwayland open to root's X clients. It shows no X root
-    // window and offers no screenshot of its own: read the game's frames inside it.
-    // Returns null and sets `why` if it cannot start.
-    static std::unique_ptr<XServer> mutterXwayland(std::string* why);
+    // session bus of its own, and Xwayland open to root's X clients (xhost). It shows no X
+    // root window and offers no screenshot of its own: read the game's frames inside it
+    // (harness_mutter.cpp).
+    static BringUp mutterXwayland();
     // KDE Plasma's Wayland compositor: KWin on a 1280x1024 virtual output, with its own
     // session bus and Xwayland on a free display it is handed. display() is Xwayland's;
     // screenshots are what KWin shows (its screenshot interface). With `outputs` above 1 it
     // has that many 1280x1024 virtual outputs side by side, Virtual-0 at (0, 0) first (see
-    // currentMonitors, kwinOutputShot). Returns null and sets `why` if it cannot start.
-    static std::unique_ptr<XServer> kwinWayland(std::string* why, int outputs = 1);
+    // currentMonitors, kwinOutputShot) (harness_kwin.cpp).
+    static BringUp kwinWayland(int outputs = 1);
+    // `desktop` with a window manager started on it, once it has announced itself on the
+    // root window. openbox, kwin_x11 (with a session bus of its own), xfwm4 and i3 (with a
+    // configuration of the test's own) run with folders of the test's own; see harness_wm.h.
+    // `program` is a name in /usr/bin or a path. A desktop that is not up is passed on as it
+    // is (harness_wm.cpp).
+    static BringUp withWindowManager(BringUp desktop, const std::string& program);
     ~XServer();
 
-    // Starts a window manager on this server and waits until it has announced itself on
-    // the root window. openbox, kwin_x11 (with a session bus of its own), xfwm4 and i3
-    // (with a configuration of the test's own) run with folders of the test's own; see
-    // harness_wm.h. False, with `why`, if it did not come up.
-    bool startWindowManager(const std::string& program, std::string* why);
     // Whether the server (for weston: the compositor) is still running.
     bool running()
     {
@@ -198,9 +202,18 @@ class XServer {
 
   private:
     XServer() = default;
+    // Starts a window manager on this server (withWindowManager); false, with `why`, if it
+    // did not come up.
+    bool startWindowManager(const std::string& program, std::string* why);
     // Starts a D-Bus session bus of this desktop's own (e2e::startSessionBus).
     bool startSessionBus(std::string* address, std::string* why);
     bool start(std::vector<std::string> argv, double timeoutSeconds, std::string* why);
+    // Starts Xorg on a dummy video driver (`driver`, from `modulePath` first when not empty)
+    // with the Monitor's `modelines` (whole lines), the Display's `modes` (quoted names) and
+    // virtual size, its log in logFile(); false, with `why` and the log's first error, if it
+    // did not start (harness_xorg.cpp).
+    bool startXorg(const std::string& driver, const std::string& modulePath, const std::string& modelines,
+                   const std::string& modes, int virtualWidth, int virtualHeight, std::string* why);
 
     TempDir dir_;
     std::unique_ptr<XServer> host_;  // weston's own X server, under the compositor
@@ -216,6 +229,34 @@ class XServer {
     std::string logFile_;
     std::string waylandClientEnv_;  // NAME=VALUE words a Wayland client of the compositor needs
 };
+
+// A desktop brought up for a test: its server, or why not and what it lacks. A desktop
+// that lacks programs (or root) is not tried, and a test skips it; one that has all it
+// needs and still does not come up is a failure.
+struct BringUp {
+    std::unique_ptr<XServer> server;   // null when the desktop is not up
+    std::string why;                   // why not, for the skip or failure message
+    std::vector<std::string> missing;  // what it needs and this machine lacks; empty when nothing
+};
+
+// Which of `programs` (absolute paths) are not installed here, in order.
+std::vector<std::string> notInstalled(const std::vector<std::string>& programs);
+// The bring-up of a server that is already up (Xvfb's, say), to start a window manager on.
+BringUp broughtUp(std::unique_ptr<XServer> server);
+// The bring-up of a desktop that was not tried for want of `missing` (its `why` names them).
+BringUp lacking(const std::string& desktop, std::vector<std::string> missing);
+
+// Takes the server of `desktop` (a BringUp) into `target` (a std::unique_ptr<XServer>); skips
+// the test when the desktop lacks what it needs, fails it when nothing is lacking and it
+// still did not come up.
+#define ASSERT_BROUGHT_UP(target, desktop)                                                                             \
+    do {                                                                                                               \
+        ::e2e::BringUp e2eUp_ = (desktop);                                                                             \
+        if (!e2eUp_.server && !e2eUp_.missing.empty())                                                                 \
+            GTEST_SKIP() << e2eUp_.why;                                                                                \
+        ASSERT_TRUE(e2eUp_.server) << e2eUp_.why;                                                                      \
+        (target) = std::move(e2eUp_.server);                                                                           \
+    } while (0)
 
 // Sees every top-level window made on a display from its construction on, by any
 // client: it asks the X server for the root window's structure events.
@@ -287,10 +328,6 @@ std::vector<std::pair<std::string, Rect>> swayOutputs(const XServer& x);
 // What one output of a compositor with compositorShot() shows (grim -o OUTPUT).
 Image outputShot(const XServer& x, const std::string& output);
 
-// Whether XServer::xorgKmsLike cannot start for want of programs here: not root, Xorg or its
-// dummy driver not installed, or, outside CI only, the kernel-modesetting-like driver not
-// built (the test command always builds it, so under CI its absence is a failure).
-bool kmsLikeMissing();
 // The monitors as RandR has them now (xrandr --current, which does not probe), active ones
 // only, in output order. On Xwayland: its outputs (XWAYLAND0, ...) where the compositor put them.
 std::vector<Monitor> currentMonitors(const XServer& x);

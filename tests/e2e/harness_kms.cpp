@@ -64,30 +64,32 @@ std::string describe(const std::vector<Monitor>& monitors)
     return text.empty() ? "(no monitor)" : text;
 }
 
-bool kmsLikeMissing()
+BringUp XServer::xorgKmsLike(const std::vector<Monitor>& monitors, bool gameMode)
 {
-    if (geteuid() != 0 || access("/usr/bin/Xorg", X_OK) != 0 || access("/usr/bin/xrandr", X_OK) != 0)
-        return true;
+    std::vector<std::string> missing = notInstalled({"/usr/bin/Xorg", "/usr/bin/xrandr"});
+    if (geteuid() != 0)
+        missing.push_back("root (Xorg needs it here)");
+    // The test command always builds the driver: under CI its absence is a failure.
     const char* ci = std::getenv("CI");
-    return access(kDriver.c_str(), R_OK) != 0 && !(ci && std::string(ci) == "true");
-}
-
-std::unique_ptr<XServer> XServer::xorgKmsLike(std::string* why, const std::vector<Monitor>& monitors, bool gameMode)
-{
+    if (access(kDriver.c_str(), R_OK) != 0 && !(ci && std::string(ci) == "true"))
+        missing.push_back(kDriver + " (bash tests/e2e/xorg-kmslike/build.sh " KELVARINE_KMSLIKE_DIR " builds it)");
+    if (!missing.empty())
+        return lacking("Xorg on the kernel-modesetting-like driver", missing);
+    BringUp up;
     if (access(kDriver.c_str(), R_OK) != 0) {
-        *why = kDriver + " is not built: bash tests/e2e/xorg-kmslike/build.sh " KELVARINE_KMSLIKE_DIR
-                         " builds it (scripts/test.sh does)";
-        return nullptr;
+        up.why = kDriver + " is not built: bash tests/e2e/xorg-kmslike/build.sh " KELVARINE_KMSLIKE_DIR
+                           " builds it (scripts/test.sh does)";
+        return up;
     }
     if (monitors.empty() || monitors.front().output != "DUMMY0") {
-        *why = "the layout must start with DUMMY0, the monitor Xorg starts on";
-        return nullptr;
+        up.why = "the layout must start with DUMMY0, the monitor Xorg starts on";
+        return up;
     }
     int right = 0, bottom = 0;
     for (const Monitor& m : monitors) {
         if (!modeFor(m, gameMode)) {
-            *why = "no mode on offer for " + describe({m});
-            return nullptr;
+            up.why = "no mode on offer for " + describe({m});
+            return up;
         }
         right = std::max(right, m.x + m.width);
         bottom = std::max(bottom, m.y + m.height);
@@ -105,45 +107,9 @@ std::unique_ptr<XServer> XServer::xorgKmsLike(std::string* why, const std::vecto
     }
     // A virtual screen smaller than a mode would leave that mode out of the server's list.
     const int virtualWidth = std::max(right, 1920), virtualHeight = std::max(bottom, 1080);
-    std::ofstream(x->dir_.file("xorg.conf")) << R"(Section "ServerFlags"
-    Option "AutoAddDevices" "false"
-EndSection
-Section "Files"
-    ModulePath ")" << KELVARINE_KMSLIKE_DIR << R"(/modules,/usr/lib/xorg/modules"
-EndSection
-Section "Monitor"
-    Identifier "Monitor0"
-    HorizSync 5.0 - 1000.0
-    VertRefresh 5.0 - 200.0
-)" << modelines << R"(EndSection
-Section "Device"
-    Identifier "Card0"
-    Driver "dummykms"
-    VideoRam 256000
-EndSection
-Section "Screen"
-    Identifier "Screen0"
-    Device "Card0"
-    Monitor "Monitor0"
-    DefaultDepth 24
-    SubSection "Display"
-        Depth 24
-        Modes )" << modeNames << R"(
-        Virtual )" << virtualWidth << " " << virtualHeight
-                                             << R"(
-    EndSubSection
-EndSection
-)";
-    x->logFile_ = x->dir_.file("Xorg.log");
-    if (!x->start({"/usr/bin/Xorg", "-config", x->dir_.file("xorg.conf"), "-logfile", x->logFile_, "-nolisten", "tcp",
-                   "-noreset", "-novtswitch", "-sharevts"},
-                  20, why)) {
-        const std::string log = readFile(x->logFile_);
-        const auto ee = log.find("(EE)");
-        if (ee != std::string::npos)
-            *why += "; log: " + log.substr(ee, 300);
-        return nullptr;
-    }
+    if (!x->startXorg("dummykms", KELVARINE_KMSLIKE_DIR "/modules", modelines, modeNames, virtualWidth, virtualHeight,
+                      &up.why))
+        return up;
 
     // Only DUMMY0 has the Monitor section's modes; every other output is offered them by name.
     int status = 0;
@@ -156,8 +122,8 @@ EndSection
             const std::string out =
                 x->capture("xrandr --addmode " + quote(m.output) + " " + mode.name + " 2>&1", &status);
             if (status != 0) {
-                *why = "xrandr --addmode " + m.output + " " + mode.name + " failed: " + out;
-                return nullptr;
+                up.why = "xrandr --addmode " + m.output + " " + mode.name + " failed: " + out;
+                return up;
             }
         }
     }
@@ -169,18 +135,19 @@ EndSection
                   place(m.x, m.y) + (m.primary ? " --primary" : "");
     const std::string out = x->capture(layout + " 2>&1", &status);
     if (status != 0) {
-        *why = layout + " failed: " + out;
-        return nullptr;
+        up.why = layout + " failed: " + out;
+        return up;
     }
     // The driver reports an output other than DUMMY0 connected only from its first mode on,
     // and only a probe asks it again; until then a mode switch turns that monitor off, where
     // a real monitor would follow the switch.
     x->capture("xrandr >/dev/null 2>&1");
     if (!waitUntil([&] { return currentMonitors(*x) == monitors; }, 10)) {
-        *why = "RandR shows " + describe(currentMonitors(*x)) + ", not " + describe(monitors);
-        return nullptr;
+        up.why = "RandR shows " + describe(currentMonitors(*x)) + ", not " + describe(monitors);
+        return up;
     }
-    return x;
+    up.server = std::move(x);
+    return up;
 }
 
 std::vector<Monitor> currentMonitors(const XServer& x)

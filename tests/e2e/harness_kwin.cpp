@@ -97,20 +97,17 @@ bool claimDisplay(ClaimedDisplay* claim, std::string* why)
 
 }  // namespace
 
-std::unique_ptr<XServer> XServer::kwinWayland(std::string* why, int outputs)
+BringUp XServer::kwinWayland(int outputs)
 {
-    for (const char* program :
-         {"/usr/bin/kwin_wayland", "/usr/bin/Xwayland", "/usr/bin/dbus-daemon", "/usr/bin/python3"})
-        if (!fs::exists(program)) {
-            *why = std::string(program) + " is not installed";
-            return nullptr;
-        }
+    std::vector<std::string> missing =
+        notInstalled({"/usr/bin/kwin_wayland", "/usr/bin/Xwayland", "/usr/bin/dbus-daemon", "/usr/bin/python3"});
     int status = 0;
     shell("/usr/bin/python3 -c 'import dbus' 2>&1", &status);
-    if (status != 0) {
-        *why = "python3-dbus is not installed";
-        return nullptr;
-    }
+    if (status != 0)
+        missing.push_back("python3-dbus");
+    if (!missing.empty())
+        return lacking("KWin", missing);
+    BringUp up;
 
     std::unique_ptr<XServer> x(new XServer);
     // The folder is KWin's private runtime folder (mkdtemp makes it mode 700), its home
@@ -123,17 +120,17 @@ std::unique_ptr<XServer> XServer::kwinWayland(std::string* why, int outputs)
     fs::copy_file("/usr/bin/kwin_wayland", kwin, ec);
     fs::permissions(kwin, fs::perms::owner_all, ec);
     if (ec) {
-        *why = "cannot copy kwin_wayland: " + ec.message();
-        return nullptr;
+        up.why = "cannot copy kwin_wayland: " + ec.message();
+        return up;
     }
 
     std::string busAddress;
-    if (!x->startSessionBus(&busAddress, why))
-        return nullptr;
+    if (!x->startSessionBus(&busAddress, &up.why))
+        return up;
 
     ClaimedDisplay claim;
-    if (!claimDisplay(&claim, why))
-        return nullptr;
+    if (!claimDisplay(&claim, &up.why))
+        return up;
     x->release_.push_back([claim] {
         std::remove(claim.socket.c_str());
         std::remove(claim.lock.c_str());
@@ -179,10 +176,11 @@ std::unique_ptr<XServer> XServer::kwinWayland(std::string* why, int outputs)
         },
         30);
     if (!ready || !x->running()) {
-        *why = "KWin did not come up on " + x->display_ + ": " + readFile(dir.file("kwin.err")).substr(0, 800);
-        return nullptr;
+        up.why = "KWin did not come up on " + x->display_ + ": " + readFile(dir.file("kwin.err")).substr(0, 800);
+        return up;
     }
-    return x;
+    up.server = std::move(x);
+    return up;
 }
 
 Image kwinOutputShot(const XServer& x, const std::string& output)

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -28,21 +29,21 @@ const char* const kSwayPrograms[] = {"/usr/bin/sway",    "/usr/bin/swaymsg", "/u
 // /tmp nor a socket, as every X server here does, so it cannot take one that another test's
 // Xvfb or Xorg holds, and the game and every X client reach its Xwayland as they reach any
 // other server. Its Wayland socket and IPC socket lie in a runtime folder of its own.
-std::unique_ptr<XServer> XServer::swayXwayland(std::string* why, const std::vector<std::pair<int, int>>& outputs)
+BringUp XServer::swayXwayland(const std::vector<std::pair<int, int>>& outputs)
 {
-    for (const char* program : kSwayPrograms)
-        if (!fs::exists(program)) {
-            *why = std::string(program) + " is not installed";
-            return nullptr;
-        }
+    const std::vector<std::string> missing =
+        notInstalled(std::vector<std::string>(std::begin(kSwayPrograms), std::end(kSwayPrograms)));
+    if (!missing.empty())
+        return lacking("sway", missing);
+    BringUp up;
     std::unique_ptr<XServer> x(new XServer);
     // The test's folder stays root's; sway's user may only pass through it to its runtime
     // folder, which holds its config, its sockets and the file it reports its names in.
     const std::string run = x->dir_.file("run");
     if (chmod(x->dir_.path().c_str(), 0711) != 0 || mkdir(run.c_str(), 0700) != 0 ||
         chown(run.c_str(), kSwayUid, kSwayGid) != 0) {
-        *why = "cannot make a runtime folder for sway's user in " + x->dir_.path();
-        return nullptr;
+        up.why = "cannot make a runtime folder for sway's user in " + x->dir_.path();
+        return up;
     }
     const std::string names = run + "/names", config = run + "/config";
     {
@@ -62,8 +63,8 @@ std::unique_ptr<XServer> XServer::swayXwayland(std::string* why, const std::vect
           << names << ".part && mv " << names << ".part " << names << "'\n";
     }
     if (chown(config.c_str(), kSwayUid, kSwayGid) != 0) {
-        *why = "cannot give sway's user its config";
-        return nullptr;
+        up.why = "cannot give sway's user its config";
+        return up;
     }
     x->process_ = std::make_unique<Process>(
         std::vector<std::string>{"/usr/bin/setpriv", "--reuid=" + std::to_string(kSwayUid),
@@ -85,9 +86,9 @@ std::unique_ptr<XServer> XServer::swayXwayland(std::string* why, const std::vect
         30);
     if (display.empty() || wayland.empty() || ipc.empty()) {
         const std::string err = readFile(x->dir_.file("sway.err"));
-        *why = "sway gave no Xwayland display" + std::string(x->process_->running() ? "" : " (it exited)") + ": " +
-               err.substr(err.size() > 1200 ? err.size() - 1200 : 0);
-        return nullptr;
+        up.why = "sway gave no Xwayland display" + std::string(x->process_->running() ? "" : " (it exited)") + ": " +
+                 err.substr(err.size() > 1200 ? err.size() - 1200 : 0);
+        return up;
     }
     x->display_ = display;
     x->waylandClientEnv_ =
@@ -109,7 +110,8 @@ std::unique_ptr<XServer> XServer::swayXwayland(std::string* why, const std::vect
             std::remove(("/tmp/.X11-unix/X" + number).c_str());
         }
     });
-    return x;
+    up.server = std::move(x);
+    return up;
 }
 
 std::vector<SwayWindow> swayWindows(const XServer& x)

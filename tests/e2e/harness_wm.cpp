@@ -1,9 +1,11 @@
-// How the harness starts each X window manager it knows: command line, private folders, whether it wants a bus.
+// How the harness brings up each X window manager it knows: command line, private folders, whether it wants a bus.
 #include "harness_wm.h"
 
 #include <sys/stat.h>
 
 #include <fstream>
+
+#include "harness.h"
 
 namespace e2e {
 
@@ -56,6 +58,50 @@ WindowManagerLaunch windowManagerLaunch(const std::string& program, const std::s
         launch.argv.insert(launch.argv.end(), {"-c", dir + "/i3.config"});
     }
     return launch;
+}
+
+bool XServer::startWindowManager(const std::string& program, std::string* why)
+{
+    const WindowManagerLaunch launch = windowManagerLaunch(program, dir_.path());
+    auto env = launch.env;
+    if (launch.wantsBus) {
+        std::string bus;
+        if (!startSessionBus(&bus, why))
+            return false;
+        env.push_back({"DBUS_SESSION_BUS_ADDRESS", bus});
+    }
+    env.push_back({"DISPLAY", display_});
+    windowManager_ = std::make_unique<Process>(launch.argv, environmentWith(env), dir_.path(), dir_.file("wm.out"),
+                                               dir_.file("wm.err"));
+    // A window manager announces itself with _NET_SUPPORTING_WM_CHECK on the root. KWin
+    // takes about 3 s here when the machine is idle.
+    const bool announced = waitUntil(
+        [&] {
+            return capture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos ||
+                   !windowManager_->running();
+        },
+        30);
+    if (announced && windowManager_->running())
+        return true;
+    *why = program + " did not come up: " + readFile(dir_.file("wm.err")).substr(0, 400);
+    return false;
+}
+
+BringUp XServer::withWindowManager(BringUp desktop, const std::string& program)
+{
+    if (!desktop.server)
+        return desktop;
+    const std::string path = program.find('/') == std::string::npos ? "/usr/bin/" + program : program;
+    std::vector<std::string> needs = {path};
+    // KWin and xfwm4 get a session bus of their own.
+    if (windowManagerLaunch(path, desktop.server->dir_.path()).wantsBus)
+        needs.push_back("/usr/bin/dbus-daemon");
+    const std::vector<std::string> missing = notInstalled(needs);
+    if (!missing.empty())
+        return lacking(program, missing);
+    if (!desktop.server->startWindowManager(path, &desktop.why))
+        desktop.server.reset();
+    return desktop;
 }
 
 }  // namespace e2e

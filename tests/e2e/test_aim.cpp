@@ -12,6 +12,7 @@
 
 #include "assets/asset_files.h"
 #include "harness.h"
+#include "harness_play.h"
 
 using namespace e2e;
 
@@ -78,19 +79,6 @@ bool squareCorner(const Image& shot, const Rect& box, int* x, int* y)
     *x = left;
     *y = bottom + 1;
     return true;
-}
-
-// Where the sphere's centre is drawn in a width x height window after `leftTurns` turns,
-// at the middle of its bounce: eye at (0, 0.5, 3), sphere at (0, 0.625, 0.5), the view
-// turned by 2 degrees a turn, 45 degrees of view over the height, the width following
-// the window's shape.
-void sphereCentre(int width, int height, int leftTurns, int* x, int* y)
-{
-    const double a = 2.0 * leftTurns * M_PI / 180.0;
-    const double ex = 2.5 * std::sin(a), depth = 2.5 * std::cos(a);  // eye space: right, ahead
-    const double f = 1.0 / std::tan(22.5 * M_PI / 180.0), aspect = double(width) / height;
-    *x = int(std::lround(width / 2.0 * (1 + f / aspect * ex / depth)));
-    *y = int(std::lround(height / 2.0 * (1 - f * 0.125 / depth)));
 }
 
 class Aim : public ::testing::TestWithParam<AimCase> {
@@ -168,26 +156,12 @@ TEST_P(Aim, CursorCornerIsAtThePointerAndADoClickThereOnTheSphereStartsItsHum)
         }
     }
 
-    // DO is three verbs on from LOOK.
-    const size_t mark = game->out().size();
-    for (int i = 0; i < 3; ++i)
-        game->key("Tab");
-    ASSERT_TRUE(
-        waitUntil([&] { return game->out().find("Cursor_type: 0\n", mark) != std::string::npos; }, kInputTimeout))
-        << diagnostics(*game);
-
-    // The sphere bobs a quarter unit; at the middle of its bounce a click hits it most
-    // of the time, and a miss lands on the wall behind it, which changes nothing.
-    int sx = 0, sy = 0;
-    sphereCentre(w, h, c.leftTurns, &sx, &sy);
-    game->mouseMove(sx, sy);
-    bool started = false;
-    for (int tries = 0; tries < 10 && !started; ++tries) {
-        game->click(1);
-        started = waitUntil([&] { return !game->alCalls().empty(); }, 3);
-    }
-    ASSERT_TRUE(started) << "ten DO clicks at the sphere's drawn centre (" << sx << "," << sy
-                         << ") did not start its hum" << diagnostics(*game);
+    // DO is three verbs on from LOOK; then a click at the sphere's drawn centre.
+    ASSERT_TRUE(chooseDo(*game, kInputTimeout)) << diagnostics(*game);
+    const Pixel centre = sphereCentre(w, h, 3, c.leftTurns);
+    ASSERT_TRUE(clickSphere(*game, centre, 3))
+        << "ten DO clicks at the sphere's drawn centre (" << std::lround(centre.x) << "," << std::lround(centre.y)
+        << ") did not start its hum" << diagnostics(*game);
     EXPECT_EQ("play ", game->alCalls().front().substr(0, 5));
 
     game->key("Escape");

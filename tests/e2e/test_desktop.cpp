@@ -12,8 +12,7 @@
 #include <vector>
 
 #include "harness.h"
-
-extern char** environ;
+#include "harness_play.h"
 
 using namespace e2e;
 
@@ -41,11 +40,9 @@ class OnADesktop : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        if (access("/usr/bin/openbox", X_OK) != 0 || access("/usr/bin/xmessage", X_OK) != 0)
-            GTEST_SKIP() << "openbox or xmessage (x11-utils) is not installed";
-        x = XServer::xvfb(1600, 1200);
-        std::string why;
-        ASSERT_TRUE(x->startWindowManager("/usr/bin/openbox", &why)) << why;
+        if (!notInstalled({kXmessage}).empty())
+            GTEST_SKIP() << "xmessage (x11-utils) is not installed";
+        ASSERT_BROUGHT_UP(x, XServer::withWindowManager(broughtUp(XServer::xvfb(1600, 1200)), "openbox"));
     }
 
     // Starts the game and waits until it has the keyboard focus.
@@ -61,14 +58,7 @@ class OnADesktop : public ::testing::Test {
     // Opens another application's window (xmessage) with this X geometry and returns its id.
     std::string openNeighbour(const std::string& geometry)
     {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            if (std::string(*e).rfind("DISPLAY=", 0) != 0)
-                env.push_back(*e);
-        env.push_back("DISPLAY=" + x->display());
-        neighbour = std::make_unique<Process>(
-            std::vector<std::string>{"/usr/bin/xmessage", "-title", "Neighbour", "-geometry", geometry, "a neighbour"},
-            env, dir.path(), dir.file("xmessage.out"), dir.file("xmessage.err"));
+        neighbour = openXmessage(*x, dir, {"-title", "Neighbour", "-geometry", geometry}, "a neighbour");
         return trimmed(x->capture("timeout 20 xdotool search --sync --onlyvisible --name '^Neighbour$' 2>/dev/null"));
     }
 
@@ -115,9 +105,7 @@ class OnADesktop : public ::testing::Test {
     // every input sent before.
     void fence() const
     {
-        const size_t want = occurrences(game->out(), "Saw Mac ENTER\n") + 1;
-        game->key("Return");
-        ASSERT_TRUE(waitUntil([&] { return occurrences(game->out(), "Saw Mac ENTER\n") >= want; }, kInputTimeout))
+        ASSERT_TRUE(e2e::fence(*game, kInputTimeout))
             << "the game does not hear the keyboard again" << diagnostics(*game);
     }
 
@@ -213,7 +201,7 @@ TEST_F(WalkingKeyHeld, FootstepsStopWhenTheKeyboardLeavesMidWalkAndStayStoppedAf
         const std::vector<std::string> settled = game->alCalls();
         const size_t steps = occurrences(game->out(), "DOWN ego Position");
         EXPECT_EQ(stop, settled.back()) << "the footsteps started again";
-        ASSERT_TRUE(waitUntil([&] { return game->recordedSeconds() > back + 0.8; }, kInputTimeout))
+        ASSERT_TRUE(waitForRecording(*game, back + 0.8, kInputTimeout))
             << "the recording stopped at " << game->recordedSeconds() << " s";
         EXPECT_EQ(settled, game->alCalls()) << "the footsteps started or stopped with no key held";
         EXPECT_EQ(steps, occurrences(game->out(), "DOWN ego Position")) << "the walk went on with no key held";

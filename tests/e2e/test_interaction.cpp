@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "harness_play.h"
 #include "support/capture_stdout.h"
 #include "world/player.h"
 
@@ -206,18 +207,12 @@ class Interaction : public ::testing::Test {
         ASSERT_NO_FATAL_FAILURE(fence());
     }
 
-    // Presses Return and waits for its line. X delivers one client's events in order,
-    // so once the line is there every input sent before it has been handled.
-    // `owed` counts the lines the fence waits for beyond its own: those that input sent
-    // just before (Return itself) will print, taken from the output at `mark` (a length
-    // of out() taken before that input was sent).
+    // e2e::fence, failing the test when its line does not come. `owed` counts the lines
+    // that input sent just before (Return itself) will print, `mark` is a length of out()
+    // taken before that input was sent.
     void fence(size_t owed = 0, size_t mark = std::string::npos)
     {
-        const std::string before = mark == std::string::npos ? game->out() : game->out().substr(0, mark);
-        const size_t want = occurrences(before, "Saw Mac ENTER\n") + owed + 1;
-        game->key("Return");
-        ASSERT_TRUE(waitUntil([&] { return occurrences(game->out(), "Saw Mac ENTER\n") >= want; }, kOutputTimeout))
-            << diagnostics(*game);
+        ASSERT_TRUE(e2e::fence(*game, kOutputTimeout, owed, mark)) << diagnostics(*game);
     }
 
     // Console output written since `mark`, a length of out() taken earlier.
@@ -233,7 +228,7 @@ class Interaction : public ::testing::Test {
 
     void waitForRecording(double seconds) const
     {
-        ASSERT_TRUE(waitUntil([&] { return recordedSeconds() > seconds; }, kOutputTimeout))
+        ASSERT_TRUE(e2e::waitForRecording(*game, seconds, kOutputTimeout))
             << "the recording stopped at " << recordedSeconds() << " s";
     }
 
@@ -394,10 +389,9 @@ TEST_F(Interaction, LeftClickOnTheSphereTogglesItsSoundOnlyWithTheVerbDo)
     EXPECT_TRUE(game->alCalls().empty()) << "LOOK on the sphere made a sound call";
 
     const size_t mark = game->out().size();
-    for (int i = 0; i < 3; ++i)
-        game->key("Tab");
+    ASSERT_TRUE(e2e::chooseDo(*game, kOutputTimeout)) << diagnostics(*game);
     ASSERT_NO_FATAL_FAILURE(fence());
-    ASSERT_EQ("Cursor_type: 2\nCursor_type: 3\nCursor_type: 0\nSaw Mac ENTER\n", outputSince(mark));
+    ASSERT_EQ(std::string(e2e::kLookToDo) + "Saw Mac ENTER\n", outputSince(mark));
 
     struct Spot {
         const char* what;

@@ -15,6 +15,7 @@
 
 #include "first_view.h"
 #include "harness.h"
+#include "harness_play.h"
 
 using namespace e2e;
 
@@ -24,11 +25,6 @@ constexpr double kStartTimeout = 60;
 constexpr double kInputTimeout = 30;
 constexpr double kExitTimeout = 10;
 const char kDesktopColour[] = "#4060a0";
-
-std::unique_ptr<XServer> bringUp(const std::vector<Monitor>& monitors, bool gameMode, std::string* why)
-{
-    return XServer::xorgKmsLike(why, monitors, gameMode);
-}
 
 // The game's window, found by the title it has in this way of holding the screen.
 bool windowIs(Game& game, const std::string& title, const Rect& want)
@@ -81,34 +77,11 @@ std::string emptyDesktopFaults(const XServer& x, const Monitor& m)
     return "";
 }
 
-// Tab three times from LOOK to DO, then left clicks at the sphere's drawn centre in a
-// width x height window until one makes a sound call; true when one did.
-bool doOnTheSphere(const Game& game, int width, int height)
+// DO on the sphere's drawn centre in a width x height window (doOnTheSphere); true when the
+// click played a sound.
+bool doOnTheSphereStartsASound(const Game& game, int width, int height)
 {
-    const size_t mark = game.out().size();
-    for (int i = 0; i < 3; ++i)
-        game.key("Tab");
-    if (!waitUntil([&] { return game.out().find("Cursor_type: 0\n", mark) != std::string::npos; }, kInputTimeout))
-        return false;
-    // The sphere bobs between heights 0.495 and 0.755 at x 0, z 0.5: aim at its middle.
-    const Pixel centre = project(0, 0.625, 0.5, width, height);
-    game.mouseMove(int(std::lround(centre.x)), int(std::lround(centre.y)));
-    const size_t before = game.alCalls().size();
-    for (int tries = 0; tries < 10; ++tries) {
-        game.click(1);
-        if (waitUntil([&] { return game.alCalls().size() > before; }, 3))
-            return game.alCalls().back().rfind("play ", 0) == 0;
-    }
-    return false;
-}
-
-// The recorded level over the second after now.
-double levelFromNow(const Game& game)
-{
-    const double at = game.recordedSeconds();
-    if (!waitUntil([&] { return game.recordedSeconds() > at + 1.2; }, kInputTimeout))
-        return std::nan("");
-    return game.rms(at + 0.2, 0.8);
+    return doOnTheSphere(game, width, height, kInputTimeout) && game.alCalls().back().rfind("play ", 0) == 0;
 }
 
 GameOptions playing()
@@ -138,11 +111,8 @@ class SeveralMonitors : public ::testing::TestWithParam<Layout> {};
 TEST_P(SeveralMonitors, CoversOneAtItsOwnSizeAndLeavesTheOthersAndTheLayoutAsTheyWere)
 {
     const Layout& layout = GetParam();
-    std::string why;
-    auto x = bringUp(layout.monitors, true, &why);
-    if (!x && kmsLikeMissing())
-        GTEST_SKIP() << why;
-    ASSERT_TRUE(x) << why;
+    std::unique_ptr<XServer> x;
+    ASSERT_BROUGHT_UP(x, XServer::xorgKmsLike(layout.monitors));
     ASSERT_EQ(0, x->run(std::string("xsetroot -solid '") + kDesktopColour + "'"));
     const std::string before = layoutDump(*x);
     const size_t linesBefore = kmsLines(*x).size();
@@ -171,9 +141,9 @@ TEST_P(SeveralMonitors, CoversOneAtItsOwnSizeAndLeavesTheOthersAndTheLayoutAsThe
     EXPECT_NE(std::string::npos, x->capture("xdotool getmouselocation").find(where))
         << x->capture("xdotool getmouselocation");
 
-    ASSERT_TRUE(doOnTheSphere(game, played.width, played.height))
+    ASSERT_TRUE(doOnTheSphereStartsASound(game, played.width, played.height))
         << "DO on the sphere made no sound" << diagnostics(game);
-    EXPECT_GT(levelFromNow(game), kAudible) << "the hum is not in the recording";
+    EXPECT_GT(levelFromNow(game, kInputTimeout), kAudible) << "the hum is not in the recording";
 
     game.key("F1");
     const Rect windowed{played.x + 20, played.y + 20, 800, 600};
@@ -221,11 +191,8 @@ TEST_P(AbruptEnd, LeavesEveryMonitorAsItWasWithinASecond)
     std::vector<Monitor> monitors = {{"DUMMY0", 1920, 1080, 0, 0, true}};
     if (ending.twoMonitors)
         monitors.push_back({"DUMMY1", 1920, 1080, 1920, 0, false});
-    std::string why;
-    auto x = bringUp(monitors, true, &why);
-    if (!x && kmsLikeMissing())
-        GTEST_SKIP() << why;
-    ASSERT_TRUE(x) << why;
+    std::unique_ptr<XServer> x;
+    ASSERT_BROUGHT_UP(x, XServer::xorgKmsLike(monitors));
     const std::string before = layoutDump(*x);
 
     for (int run = 0; run < 2; ++run) {
@@ -288,14 +255,10 @@ class F1InGameMode : public ::testing::TestWithParam<const char*> {};
 TEST_P(F1InGameMode, GivesTheDesktopsModeBackAndFreesThePointer)
 {
     const std::string windowManager = GetParam();
-    std::string why;
-    auto x = bringUp({{"DUMMY0", 1920, 1080, 0, 0, true}}, true, &why);
-    if (!x && kmsLikeMissing())
-        GTEST_SKIP() << why;
-    ASSERT_TRUE(x) << why;
-    if (windowManager != "none") {
-        ASSERT_TRUE(x->startWindowManager("/usr/bin/" + windowManager, &why)) << why;
-    }
+    BringUp desktop = XServer::xorgKmsLike({{"DUMMY0", 1920, 1080, 0, 0, true}});
+    std::unique_ptr<XServer> x;
+    ASSERT_BROUGHT_UP(x, windowManager == "none" ? std::move(desktop)
+                                                 : XServer::withWindowManager(std::move(desktop), windowManager));
     const std::string before = layoutDump(*x);
 
     Game game(*x, playing());
@@ -329,8 +292,9 @@ TEST_P(F1InGameMode, GivesTheDesktopsModeBackAndFreesThePointer)
     EXPECT_TRUE(waitUntil([&] { return game.out().find("Mouse entered: 1\n", mark) != std::string::npos; }, 10))
         << diagnostics(game);
 
-    ASSERT_TRUE(doOnTheSphere(game, 800, 600)) << "DO on the sphere in the window made no sound" << diagnostics(game);
-    EXPECT_GT(levelFromNow(game), kAudible) << "the hum is not in the recording";
+    ASSERT_TRUE(doOnTheSphereStartsASound(game, 800, 600))
+        << "DO on the sphere in the window made no sound" << diagnostics(game);
+    EXPECT_GT(levelFromNow(game, kInputTimeout), kAudible) << "the hum is not in the recording";
 
     game.key("F1");
     ASSERT_TRUE(windowIs(game, "FREEGLUT", {0, 0, 1024, 768})) << "after F1 again: " << str(game.windowGeometry());
@@ -381,11 +345,9 @@ namespace {
 // full screen there again, as KWin shows it.
 TEST(KWinTwoOutputs, F1KeepsTheGameOnTheOutputItIsOn)
 {
+    std::unique_ptr<XServer> x;
+    ASSERT_BROUGHT_UP(x, XServer::kwinWayland(2));
     std::string why;
-    auto x = XServer::kwinWayland(&why, 2);
-    if (!x && (access("/usr/bin/kwin_wayland", X_OK) != 0 || access("/usr/bin/Xwayland", X_OK) != 0))
-        GTEST_SKIP() << why;
-    ASSERT_TRUE(x) << why;
     Game game(*x, playing());
     ASSERT_TRUE(windowIs(game, "Kelvarine", {0, 0, 1280, 1024})) << str(game.windowGeometry()) << diagnostics(game);
     // The player moves the game to the other output, as KWin's own shortcut does.

@@ -16,6 +16,7 @@
 
 #include "first_view.h"
 #include "harness.h"
+#include "harness_play.h"
 #include "support/wav.h"
 
 using namespace e2e;
@@ -43,27 +44,6 @@ std::string str(const Geometry& g)
     return str(Rect{g.x, g.y, g.width, g.height});
 }
 
-// Left-clicks the sphere in a width x height window, seen from z = eyeZ on the start line,
-// until a click makes a sound call, at most ten times; waits `patience` seconds after each.
-// It bobs a quarter unit, so a click at the middle of its bounce hits it most of the
-// time; a miss lands on the back wall, which changes nothing, and the click is tried again.
-bool clickSphere(const Game& game, int width, int height, double eyeZ, double patience)
-{
-    const double f = 1.0 / std::tan(22.5 * M_PI / 180.0);
-    const double depth = eyeZ - 0.5;
-    const int sphereX = width / 2, sphereY = int(std::lround(height / 2.0 * (1 - f * 0.125 / depth)));
-    game.mouseMove(sphereX, sphereY);
-    const size_t before = game.alCalls().size();
-    bool called = false;
-    for (int tries = 0; tries < 10 && !called; ++tries) {
-        game.click(1);
-        // A second click before the first is handled would toggle the sound back off:
-        // a loaded machine gets time to handle each.
-        called = waitUntil([&] { return game.alCalls().size() > before; }, patience);
-    }
-    return called;
-}
-
 enum class Kind { Xvfb, XorgDummy, XorgDummyWm, Openbox, Weston, Mutter, Kwin, Sway };
 
 struct Desktop {
@@ -79,74 +59,35 @@ std::ostream& operator<<(std::ostream& os, const Desktop& d)
     return os << d.name;
 }
 
-// Brings up the desktop, or says why not. A server whose programs are installed and
-// that still does not start is a failure; one whose programs are missing is a skip.
-std::unique_ptr<XServer> bringUp(const Desktop& d, std::string* why, bool* missing)
+// The desktop's bring-up: its server, or why not and what it lacks.
+BringUp bringUp(const Desktop& d)
 {
-    *missing = false;
     switch (d.kind) {
     case Kind::Xvfb:
-        return XServer::xvfb(d.width, d.height);
-    case Kind::XorgDummy: {
-        auto x = XServer::xorgDummy(why, d.width, d.height);
-        *missing = !x && (geteuid() != 0 || access("/usr/lib/xorg/modules/drivers/dummy_drv.so", R_OK) != 0);
-        return x;
-    }
+        return broughtUp(XServer::xvfb(d.width, d.height));
+    case Kind::XorgDummy:
+        return XServer::xorgDummy(d.width, d.height);
     case Kind::XorgDummyWm:
-    case Kind::Openbox: {
-        const std::string wm = std::string("/usr/bin/") + d.windowManager;
-        // KWin and xfwm4 get a session bus of their own.
-        const bool bus = wm == "/usr/bin/kwin_x11" || wm == "/usr/bin/xfwm4";
-        for (const std::string& program : {wm, std::string(bus ? "/usr/bin/dbus-daemon" : "")})
-            if (!program.empty() && access(program.c_str(), X_OK) != 0) {
-                *missing = true;
-                *why = program + " is not installed";
-                return nullptr;
-            }
-        auto x =
-            d.kind == Kind::Openbox ? XServer::xvfb(d.width, d.height) : XServer::xorgDummy(why, d.width, d.height);
-        if (!x) {
-            *missing = geteuid() != 0 || access("/usr/lib/xorg/modules/drivers/dummy_drv.so", R_OK) != 0;
-            return nullptr;
-        }
-        return x->startWindowManager(wm, why) ? std::move(x) : nullptr;
+        return XServer::withWindowManager(XServer::xorgDummy(d.width, d.height), d.windowManager);
+    case Kind::Openbox:
+        return XServer::withWindowManager(broughtUp(XServer::xvfb(d.width, d.height)), d.windowManager);
+    case Kind::Weston:
+        return XServer::westonXwayland();
+    case Kind::Mutter:
+        return XServer::mutterXwayland();
+    case Kind::Kwin:
+        return XServer::kwinWayland();
+    case Kind::Sway:
+        return XServer::swayXwayland({{d.width, d.height}});
     }
-    case Kind::Weston: {
-        auto x = XServer::westonXwayland(why);
-        *missing = !x && (access("/usr/bin/weston", X_OK) != 0 || access("/usr/bin/Xwayland", X_OK) != 0);
-        return x;
-    }
-    case Kind::Mutter: {
-        auto x = XServer::mutterXwayland(why);
-        *missing = !x && (access("/usr/bin/mutter", X_OK) != 0 || access("/usr/bin/Xwayland", X_OK) != 0);
-        return x;
-    }
-    case Kind::Kwin: {
-        auto x = XServer::kwinWayland(why);
-        *missing = !x && (access("/usr/bin/kwin_wayland", X_OK) != 0 || access("/usr/bin/Xwayland", X_OK) != 0 ||
-                          access("/usr/bin/dbus-daemon", X_OK) != 0 ||
-                          shell("/usr/bin/python3 -c 'import dbus' 2>/dev/null && echo yes") != "yes\n");
-        return x;
-    }
-    case Kind::Sway: {
-        auto x = XServer::swayXwayland(why, {{d.width, d.height}});
-        *missing = !x && why->find("is not installed") != std::string::npos;
-        return x;
-    }
-    }
-    return nullptr;
+    return {};
 }
 
 class WherePlayersAre : public ::testing::TestWithParam<Desktop> {
   protected:
     void SetUp() override
     {
-        std::string why;
-        bool missing = false;
-        x = bringUp(GetParam(), &why, &missing);
-        if (!x && missing)
-            GTEST_SKIP() << GetParam().name << " cannot be brought up here: " << why;
-        ASSERT_TRUE(x) << GetParam().name << " did not come up: " << why;
+        ASSERT_BROUGHT_UP(x, bringUp(GetParam()));
     }
 
     bool gameMode() const
@@ -289,29 +230,22 @@ TEST_P(WherePlayersAre, StartsDrawsWalksPicksSoundsAndQuitsCleanly)
     EXPECT_EQ(kFirstStep, game.out().substr(mark, sizeof kFirstStep - 1)) << diagnostics(game);
 
     // Tab three times from LOOK reaches DO.
-    mark = game.out().size();
-    for (int i = 0; i < 3; ++i)
-        game.key("Tab");
-    ASSERT_TRUE(
-        waitUntil([&] { return game.out().find("Cursor_type: 0\n", mark) != std::string::npos; }, kInputTimeout))
-        << diagnostics(game);
-    EXPECT_EQ("Cursor_type: 2\nCursor_type: 3\nCursor_type: 0\n", game.out().substr(mark)) << diagnostics(game);
+    std::string printed;
+    ASSERT_TRUE(chooseDo(game, kInputTimeout, &printed)) << diagnostics(game);
+    EXPECT_EQ(kLookToDo, printed) << diagnostics(game);
 
     // A left click on the sphere, one step in, starts its sound. The step played and
     // stopped the footsteps: "play F", "stop F".
     const size_t before = game.alCalls().size();
-    const bool started = clickSphere(game, width, height, 2.95, desktop.driver == std::string("softpipe") ? 5 : 3);
+    const bool started =
+        clickSphere(game, sphereCentre(width, height, 2.95), desktop.driver == std::string("softpipe") ? 5 : 3);
     ASSERT_TRUE(started) << "ten clicks at the sphere's column made no sound call" << diagnostics(game);
     const std::vector<std::string> calls = game.alCalls();
     ASSERT_EQ(before + 1, calls.size());
     ASSERT_EQ(2u, before) << "the step did not play and stop the footsteps";
     EXPECT_EQ("play ", calls.back().substr(0, 5));
     EXPECT_NE(calls[0], calls.back()) << "the click played the footsteps' source";
-    const double played = game.recordedSeconds();
-    ASSERT_TRUE(waitUntil([&] { return game.recordedSeconds() > played + 1.2; }, kInputTimeout))
-        << "the recording stopped at " << game.recordedSeconds() << " s";
-    const double level = game.rms(played + 0.2, 0.8);
-    EXPECT_GT(level, kAudible) << "the sphere's sound is not in the recording";
+    EXPECT_GT(levelFromNow(game, kInputTimeout), kAudible) << "the sphere's sound is not in the recording";
 
     game.key("Escape");
     EXPECT_EQ(0, game.waitExit(kExitTimeout)) << diagnostics(game);
@@ -510,13 +444,10 @@ TEST_P(FullScreenKey, F1GivesAn800x600WindowAndF1AgainTheWholeScreen)
                        << " is not the empty desktop: " << changed;
 
     // Keys reach the game's window: Tab three times from LOOK reaches DO.
-    size_t mark = game.out().size();
-    for (int i = 0; i < 3; ++i)
-        game.key("Tab");
-    ASSERT_TRUE(
-        waitUntil([&] { return game.out().find("Cursor_type: 0\n", mark) != std::string::npos; }, kInputTimeout))
+    std::string printed;
+    ASSERT_TRUE(chooseDo(game, kInputTimeout, &printed))
         << "after F1 the keys do not reach the game" << diagnostics(game);
-    EXPECT_EQ("Cursor_type: 2\nCursor_type: 3\nCursor_type: 0\n", withoutCrossings(game.out().substr(mark)));
+    EXPECT_EQ(kLookToDo, withoutCrossings(printed));
 
     game.key("F1");
     ASSERT_TRUE(windowBecomes(game, full, false))
@@ -528,7 +459,7 @@ TEST_P(FullScreenKey, F1GivesAn800x600WindowAndF1AgainTheWholeScreen)
     }
 
     // A step keeps the whole picture in the whole screen.
-    mark = game.out().size();
+    const size_t mark = game.out().size();
     game.key("Up");
     ASSERT_TRUE(waitUntil([&] { return game.out().find("zpos: 2.95", mark) != std::string::npos; }, kInputTimeout))
         << diagnostics(game);
@@ -578,16 +509,6 @@ class OnACompositor : public WherePlayersAre {
             shot.savePng(std::string(::testing::TempDir()) + "/kelvarine-compositor-" + GetParam().name + ".png");
         ASSERT_TRUE(whole) << when << ", window " << str(game.windowGeometry()) << ":\n" << faults;
     }
-
-    // The recorded level over the second after now; NaN, which fails every comparison,
-    // if the recording stalls.
-    double levelFromNow(const Game& game) const
-    {
-        const double at = game.recordedSeconds();
-        if (!waitUntil([&] { return game.recordedSeconds() > at + 1.2; }, kInputTimeout))
-            return std::nan("");
-        return game.rms(at + 0.2, 0.8);
-    }
 };
 
 TEST_P(OnACompositor, RoomFillsTheOutputUndistortedAndTakesClicksInTheOnlyWindowThroughF1Twice)
@@ -609,31 +530,26 @@ TEST_P(OnACompositor, RoomFillsTheOutputUndistortedAndTakesClicksInTheOnlyWindow
     ASSERT_NO_FATAL_FAILURE(expectWholeRoundView(game, window, "after F1"));
 
     // Tab three times from LOOK gives DO; a click on the sphere in the window starts its hum.
-    const size_t mark = game.out().size();
-    for (int i = 0; i < 3; ++i)
-        game.key("Tab");
-    ASSERT_TRUE(
-        waitUntil([&] { return game.out().find("Cursor_type: 0\n", mark) != std::string::npos; }, kInputTimeout))
-        << diagnostics(game);
-    ASSERT_TRUE(clickSphere(game, window.width, window.height, 3, 3))
+    ASSERT_TRUE(chooseDo(game, kInputTimeout)) << diagnostics(game);
+    ASSERT_TRUE(clickSphere(game, sphereCentre(window.width, window.height), 3))
         << "ten clicks at the sphere in the window made no sound call" << diagnostics(game);
     std::vector<std::string> calls = game.alCalls();
     ASSERT_EQ(1u, calls.size());
     const std::string hum = calls[0].substr(calls[0].find(' '));
     EXPECT_EQ("play", calls[0].substr(0, 4));
-    EXPECT_GT(levelFromNow(game), kAudible) << "the hum is not in the recording";
+    EXPECT_GT(levelFromNow(game, kInputTimeout), kAudible) << "the hum is not in the recording";
 
     // Back to the whole output; a click on the sphere there stops the hum.
     game.key("F1");
     ASSERT_TRUE(windowBecomes(game, full, false))
         << "after F1 again: " << str(game.windowGeometry()) << ", wanted " << str(full) << diagnostics(game);
     ASSERT_NO_FATAL_FAILURE(expectWholeRoundView(game, full, "after F1 again"));
-    ASSERT_TRUE(clickSphere(game, full.width, full.height, 3, 3))
+    ASSERT_TRUE(clickSphere(game, sphereCentre(full.width, full.height), 3))
         << "ten clicks at the sphere on the whole output made no sound call" << diagnostics(game);
     calls = game.alCalls();
     ASSERT_EQ(2u, calls.size());
     EXPECT_EQ("stop" + hum, calls[1]);
-    EXPECT_LT(levelFromNow(game), kAudible) << "the hum went on";
+    EXPECT_LT(levelFromNow(game, kInputTimeout), kAudible) << "the hum went on";
 
     game.key("Escape");
     EXPECT_EQ(0, game.waitExit(kExitTimeout)) << diagnostics(game);

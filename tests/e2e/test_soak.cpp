@@ -166,13 +166,8 @@ class EventSource {
 bool caughtUp(const Game& game, const EventSource& source, double timeoutSeconds)
 {
     const std::string lines = "Saw ENTER\nSaw Mac ENTER\nSaw ENTER\nSaw Mac ENTER\nSaw ENTER\n";
-    auto start = std::chrono::steady_clock::now();
-    while (occurrences(game.out(), lines) < static_cast<size_t>(source.markers())) {
-        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > timeoutSeconds)
-            return false;
-        Game::settle(50);
-    }
-    return true;
+    return e2e::waitUntil([&] { return occurrences(game.out(), lines) >= static_cast<size_t>(source.markers()); },
+                          timeoutSeconds);
 }
 
 class Sanitized : public ::testing::Test {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "harness.h"
+#include "harness_play.h"
 #include "sound_server_rows.h"
 
 using namespace e2e;
@@ -77,28 +78,15 @@ class ThroughASoundServer : public OnASoundServer {
         return game;
     }
 
-    // Tab three times from LOOK gives DO; then a left click on the sphere, seen from
-    // `distance` in front of it, starts its hum. The sphere bobs a quarter unit, so a
-    // click at the middle of its bounce may land on the wall behind it (nothing happens)
-    // and is tried again.
-    void startHum(Game& game, double distance)
+    // Tab three times from LOOK gives DO; then a left click on the sphere, seen from z =
+    // `eyeZ`, starts its hum.
+    void startHum(Game& game, double eyeZ)
     {
-        size_t mark = game.out().size();
-        for (int i = 0; i < 3; ++i)
-            game.key("Tab");
-        ASSERT_TRUE(
-            waitUntil([&] { return game.out().find("Cursor_type: 0\n", mark) != std::string::npos; }, kInputTimeout))
-            << diagnostics(game);
-        EXPECT_EQ("Cursor_type: 2\nCursor_type: 3\nCursor_type: 0\n", game.out().substr(mark)) << diagnostics(game);
-        const double f = 1.0 / std::tan(22.5 * M_PI / 180.0);
-        game.mouseMove(512, int(std::lround(384 * (1 - f * 0.125 / distance))));
-        const size_t before = game.alCalls().size();
-        bool started = false;
-        for (int tries = 0; tries < 10 && !started; ++tries) {
-            game.click(1);
-            started = waitUntil([&] { return game.alCalls().size() > before; }, 1);
-        }
-        ASSERT_TRUE(started) << "ten clicks at the sphere's column made no sound call" << diagnostics(game);
+        std::string printed;
+        ASSERT_TRUE(chooseDo(game, kInputTimeout, &printed)) << diagnostics(game);
+        EXPECT_EQ(kLookToDo, printed) << diagnostics(game);
+        ASSERT_TRUE(clickSphere(game, sphereCentre(1024, 768, eyeZ), 1))
+            << "ten clicks at the sphere's column made no sound call" << diagnostics(game);
         ASSERT_EQ("play ", game.alCalls().back().substr(0, 5)) << diagnostics(game);
     }
 
@@ -140,7 +128,7 @@ TEST_P(ThroughASoundServer, FootstepsAndHumReachTheSinksMonitor)
     EXPECT_EQ(kFirstStep, game->out().substr(mark)) << diagnostics(*game);
 
     // DO on the sphere: its hum.
-    startHum(*game, 2.95 - 0.5);
+    startHum(*game, 2.95);
     const double clicked = rec.recordedSeconds();
     EXPECT_GT(levelAfter(rec, clicked, 0.3, 0.8), kAudibleAtMonitor) << "the hum did not reach the monitor";
 
@@ -160,7 +148,7 @@ void ThroughASoundServer::restartWhileTheHumPlays(bool covered)
     {
         MonitorRecording rec(*server, dir.file("before.wav"));
         ASSERT_TRUE(rec.waitFor(0.2, kInputTimeout)) << server->logs();
-        startHum(*game, 3.0 - 0.5);
+        startHum(*game, 3.0);
         ASSERT_FALSE(HasFailure());
         playing = framesShown(dir.file("swaps"));
         const double clicked = rec.recordedSeconds();
@@ -170,10 +158,7 @@ void ThroughASoundServer::restartWhileTheHumPlays(bool covered)
     if (covered) {
         // An X client's window over the whole screen; without a window manager it maps on
         // top. Once no frame has come for half a second, the game sleeps.
-        cover = std::make_unique<Process>(
-            std::vector<std::string>{"/usr/bin/xmessage", "-geometry", "1100x800+0+0", "a window over the game"},
-            std::vector<std::string>{"DISPLAY=" + x->display(), "PATH=/usr/bin:/bin"}, dir.path(),
-            dir.file("xmessage.out"), dir.file("xmessage.err"));
+        cover = openXmessage(*x, dir, {"-geometry", "1100x800+0+0"}, "a window over the game");
         unsigned long long last = framesShown(dir.file("swaps")).shown;
         int still = 0;
         ASSERT_TRUE(waitUntil(
@@ -246,7 +231,7 @@ TEST_P(ThroughASoundServer, HumComesBackAfterTheServerRestarts)
 
 TEST_P(ThroughASoundServer, HumComesBackAfterTheServerRestartsWhileTheGameIsCovered)
 {
-    if (access("/usr/bin/xmessage", X_OK) != 0)
+    if (!notInstalled({kXmessage}).empty())
         GTEST_SKIP() << "xmessage (x11-utils) is not installed";
     restartWhileTheHumPlays(true);
 }

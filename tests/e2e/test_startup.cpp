@@ -112,16 +112,8 @@ class GameMode : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(GameMode, RunsFullScreenOnXorgDummyAndQuitsWithStatusZero)
 {
-    std::string why;
-    std::unique_ptr<XServer> x = XServer::xorgDummy(&why);
-    if (!x) {
-        // The test command installs the dummy driver and runs as root; there a server
-        // that does not start is a failure, not a reason to skip.
-        bool expected = geteuid() == 0 && access("/usr/lib/xorg/modules/drivers/dummy_drv.so", R_OK) == 0;
-        if (expected)
-            FAIL() << "Xorg with the dummy driver did not start: " << why;
-        GTEST_SKIP() << "no X server with a switchable video mode: " << why;
-    }
+    std::unique_ptr<XServer> x;
+    ASSERT_BROUGHT_UP(x, XServer::xorgDummy());
 
     Game game(*x, withSoundDriver("null"));
     // freeglut names the game-mode window itself.

@@ -14,6 +14,7 @@
 
 #include "first_view.h"
 #include "harness.h"
+#include "harness_play.h"
 
 using namespace e2e;
 
@@ -70,16 +71,6 @@ std::string pictureFaults(const Image& shot, int width, int height)
 
 class Sway : public ::testing::Test {
   protected:
-    // Starts sway with these outputs; skips where its programs are missing.
-    void bringUp(const std::vector<std::pair<int, int>>& outputs)
-    {
-        std::string why;
-        x = XServer::swayXwayland(&why, outputs);
-        if (!x && why.find("is not installed") != std::string::npos)
-            GTEST_SKIP() << "sway cannot be brought up here: " << why;
-        ASSERT_TRUE(x) << "sway did not come up: " << why;
-    }
-
     // The game's windows as sway lists them: "Kelvarine", and freeglut's "FREEGLUT" for game mode.
     std::vector<SwayWindow> gameWindows() const
     {
@@ -150,9 +141,7 @@ class Sway : public ::testing::Test {
 TEST_F(Sway, FillsTheOutputUndistortedTakesClicksAndF1WindowsIt)
 {
     const Rect kOutput{0, 0, 1280, 1024};
-    bringUp({{kOutput.width, kOutput.height}});
-    if (IsSkipped() || HasFatalFailure())
-        return;
+    ASSERT_BROUGHT_UP(x, XServer::swayXwayland({{kOutput.width, kOutput.height}}));
     GameOptions o;
     o.logAlCalls = true;
     Game game(*x, o);
@@ -176,29 +165,13 @@ TEST_F(Sway, FillsTheOutputUndistortedTakesClicksAndF1WindowsIt)
     game.mouseMove(int(w.width * kCursorAcross), int(w.height * kCursorDown));
     expectPicture([&] { return part(screenshot(*x), shown); }, shown.width, shown.height, "windowed after F1");
 
-    // A DO click where the window shows the sphere starts its hum. The sphere bobs a quarter
-    // unit, so the click goes to the middle of its bounce, where it is most of the time; a
-    // miss lands on the back wall, which changes nothing, and the click is tried again.
-    size_t mark = game.out().size();
-    for (int i = 0; i < 3; ++i)
-        game.key("Tab");
-    ASSERT_TRUE(
-        waitUntil([&] { return game.out().find("Cursor_type: 0\n", mark) != std::string::npos; }, kInputTimeout))
-        << diagnostics(game);
-    const Pixel middle = project(0, 0.5 + 0.125, 0.5, w.width, w.height);
-    game.mouseMove(int(std::lround(middle.x)), int(std::lround(middle.y)));
-    bool started = false;
-    for (int tries = 0; tries < 10 && !started; ++tries) {
-        game.click(1);
-        started = waitUntil([&] { return !game.alCalls().empty(); }, 1);
-    }
-    ASSERT_TRUE(started) << "ten DO clicks at the sphere made no sound call" << diagnostics(game);
+    // A DO click where the window shows the sphere starts its hum.
+    ASSERT_TRUE(chooseDo(game, kInputTimeout)) << diagnostics(game);
+    ASSERT_TRUE(clickSphere(game, sphereCentre(w.width, w.height), 1))
+        << "ten DO clicks at the sphere made no sound call" << diagnostics(game);
     ASSERT_EQ(1u, game.alCalls().size());
     EXPECT_EQ("play ", game.alCalls()[0].substr(0, 5));
-    const double played = game.recordedSeconds();
-    ASSERT_TRUE(waitUntil([&] { return game.recordedSeconds() > played + 1.2; }, kInputTimeout))
-        << "the recording stopped at " << game.recordedSeconds() << " s";
-    EXPECT_GT(game.rms(played + 0.2, 0.8), kAudible) << "the sphere's hum is not in the recording";
+    EXPECT_GT(levelFromNow(game, kInputTimeout), kAudible) << "the sphere's hum is not in the recording";
 
     // F1 again: the whole output once more.
     game.key("F1");
@@ -215,9 +188,7 @@ TEST_F(Sway, FillsTheOutputUndistortedTakesClicksAndF1WindowsIt)
 
 TEST_F(Sway, OnTwoOutputsFillsOneAndLeavesTheOtherEmptyAndUsable)
 {
-    bringUp({{1920, 1080}, {1280, 1024}});
-    if (IsSkipped() || HasFatalFailure())
-        return;
+    ASSERT_BROUGHT_UP(x, XServer::swayXwayland({{1920, 1080}, {1280, 1024}}));
     const std::vector<std::pair<std::string, Rect>> outputs = swayOutputs(*x);
     ASSERT_EQ(2u, outputs.size());
     GameOptions o;
@@ -245,9 +216,9 @@ TEST_F(Sway, OnTwoOutputsFillsOneAndLeavesTheOtherEmptyAndUsable)
     int status = 0;
     const std::string focusOther = x->compositorCapture("swaymsg focus output " + other.first + " 2>&1", &status);
     ASSERT_EQ(0, status) << focusOther;
+    ASSERT_EQ(std::vector<std::string>{}, notInstalled({kXmessage})) << "x11-utils is part of the test command";
     TempDir dir;
-    Process message({"/usr/bin/xmessage", "a window beside the game"},
-                    {"DISPLAY=" + x->display(), "PATH=/usr/bin:/bin"}, dir.path(), dir.file("out"), dir.file("err"));
+    const std::unique_ptr<Process> message = openXmessage(*x, dir, {}, "a window beside the game");
     SwayWindow neighbour;
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -260,7 +231,7 @@ TEST_F(Sway, OnTwoOutputsFillsOneAndLeavesTheOtherEmptyAndUsable)
         },
         kInputTimeout))
         << "xmessage is not focused on " << other.first << ":" << describe(swayWindows(*x))
-        << readFile(dir.file("err"));
+        << readFile(dir.file("xmessage.err"));
     const Rect there{neighbour.rect.x - other.second.x, neighbour.rect.y - other.second.y, neighbour.rect.width,
                      neighbour.rect.height};
     RegionStats shown;
@@ -275,7 +246,7 @@ TEST_F(Sway, OnTwoOutputsFillsOneAndLeavesTheOtherEmptyAndUsable)
     EXPECT_TRUE(game.running()) << diagnostics(game);
 
     // With the neighbour gone and the game's output focused, the game has the keyboard again.
-    message.stop();
+    message->stop();
     const std::string focusMine = x->compositorCapture("swaymsg focus output " + mine.first + " 2>&1", &status);
     ASSERT_EQ(0, status) << focusMine;
     ASSERT_TRUE(waitUntil(
