@@ -94,7 +94,8 @@ GameOptions playing()
 struct Layout {
     const char* name;
     std::vector<Monitor> monitors;
-    size_t played;  // the monitor the pointer is on when the game starts
+    size_t played;                   // the monitor the pointer is on when the game starts
+    const char* windowManager = "";  // none, or the window manager that runs
 };
 
 std::ostream& operator<<(std::ostream& os, const Layout& l)
@@ -111,8 +112,11 @@ class SeveralMonitors : public ::testing::TestWithParam<Layout> {};
 TEST_P(SeveralMonitors, CoversOneAtItsOwnSizeAndLeavesTheOthersAndTheLayoutAsTheyWere)
 {
     const Layout& layout = GetParam();
+    const bool managed = *layout.windowManager != '\0';
     std::unique_ptr<XServer> x;
-    ASSERT_BROUGHT_UP(x, XServer::xorgKmsLike(layout.monitors));
+    ASSERT_BROUGHT_UP(x, managed
+                             ? XServer::withWindowManager(XServer::xorgKmsLike(layout.monitors), layout.windowManager)
+                             : XServer::xorgKmsLike(layout.monitors));
     ASSERT_EQ(0, x->run(std::string("xsetroot -solid '") + kDesktopColour + "'"));
     const std::string before = layoutDump(*x);
     const size_t linesBefore = kmsLines(*x).size();
@@ -140,6 +144,12 @@ TEST_P(SeveralMonitors, CoversOneAtItsOwnSizeAndLeavesTheOthersAndTheLayoutAsThe
     const std::string where = "x:" + std::to_string(other.x + 100) + " y:" + std::to_string(other.y + 100) + " ";
     EXPECT_NE(std::string::npos, x->capture("xdotool getmouselocation").find(where))
         << x->capture("xdotool getmouselocation");
+    // Back on the game, whose keys a window manager whose focus follows the mouse (i3) moved away.
+    mark = game.out().size();
+    x->run("xdotool mousemove " + std::to_string(played.x + played.width / 2) + " " +
+           std::to_string(played.y + played.height / 2));
+    EXPECT_TRUE(waitUntil([&] { return game.out().find("Mouse entered: 1\n", mark) != std::string::npos; }, 10))
+        << diagnostics(game);
 
     ASSERT_TRUE(doOnTheSphereStartsASound(game, played.width, played.height))
         << "DO on the sphere made no sound" << diagnostics(game);
@@ -147,8 +157,22 @@ TEST_P(SeveralMonitors, CoversOneAtItsOwnSizeAndLeavesTheOthersAndTheLayoutAsThe
 
     game.key("F1");
     const Rect windowed{played.x + 20, played.y + 20, 800, 600};
-    ASSERT_TRUE(windowIs(game, "Kelvarine", windowed))
-        << "after F1: " << str(game.windowGeometry()) << ", wanted " << str(windowed) << diagnostics(game);
+    if (managed) {
+        // The window manager frames the window (i3 tiles it), on the same monitor.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                game.waitForWindow("Kelvarine", 1);
+                const Geometry g = game.windowGeometry();
+                return g.x >= played.x && g.y >= played.y && g.x + g.width <= played.x + played.width &&
+                       g.y + g.height <= played.y + played.height && g.width < played.width;
+            },
+            kInputTimeout))
+            << "after F1: " << str(game.windowGeometry()) << ", not a window on " << str(rect(played))
+            << diagnostics(game);
+    } else {
+        ASSERT_TRUE(windowIs(game, "Kelvarine", windowed))
+            << "after F1: " << str(game.windowGeometry()) << ", wanted " << str(windowed) << diagnostics(game);
+    }
     game.key("F1");
     ASSERT_TRUE(windowIs(game, "Kelvarine", rect(played)))
         << "after F1 again: " << str(game.windowGeometry()) << ", wanted " << str(rect(played)) << diagnostics(game);
@@ -166,7 +190,15 @@ INSTANTIATE_TEST_SUITE_P(
         Layout{"SideBySide", {{"DUMMY0", 1920, 1080, 0, 0, true}, {"DUMMY1", 1920, 1080, 1920, 0, false}}, 1},
         Layout{
             "SmallerLeftOfThePrimary", {{"DUMMY0", 1280, 1024, 0, 0, false}, {"DUMMY1", 1920, 1080, 1280, 0, true}}, 0},
-        Layout{"Stacked", {{"DUMMY0", 1920, 1080, 0, 0, true}, {"DUMMY1", 1920, 1080, 0, 1080, false}}, 1}),
+        Layout{"Stacked", {{"DUMMY0", 1920, 1080, 0, 0, true}, {"DUMMY1", 1920, 1080, 0, 1080, false}}, 1},
+        Layout{"SideBySideUnderOpenbox",
+               {{"DUMMY0", 1920, 1080, 0, 0, true}, {"DUMMY1", 1920, 1080, 1920, 0, false}},
+               1,
+               "openbox"},
+        Layout{"SmallerLeftOfThePrimaryUnderI3",
+               {{"DUMMY0", 1280, 1024, 0, 0, false}, {"DUMMY1", 1920, 1080, 1280, 0, true}},
+               0,
+               "i3"}),
     [](const ::testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
 
 // How the game is ended, and on how many monitors.
