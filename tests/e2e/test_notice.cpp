@@ -20,6 +20,17 @@ namespace {
 const std::string kSoundLine = "Kelvarine: no sound device could be opened (There was an error opening the ALC "
                                "device); to play without sound, start the game with ALSOFT_DRIVERS=null";
 
+// dunst on the X server `x` into `daemon`: the test skips where dunst is not installed and
+// fails where it is and still did not come up.
+#define ASSERT_DUNST(daemon, x)                                                                                        \
+    do {                                                                                                               \
+        std::string whyNot;                                                                                            \
+        daemon = NotificationDaemon::dunst(x, &whyNot);                                                                \
+        if (!daemon && !std::filesystem::exists("/usr/bin/dunst"))                                                     \
+            GTEST_SKIP() << whyNot;                                                                                    \
+        ASSERT_TRUE(daemon) << whyNot;                                                                                 \
+    } while (false)
+
 // The probe calling notifyDesktop or showMessageWindow with `args`, in `env` (on top of ours).
 std::unique_ptr<Process> startProbe(const TempDir& dir, const std::vector<std::string>& args,
                                     const std::vector<std::pair<std::string, std::string>>& env,
@@ -150,11 +161,8 @@ bool dark(const Rgb& c)
 TEST(Notice, DesktopNotificationShowsSummaryAndBodyExactly)
 {
     auto x = XServer::xvfb();
-    std::string why;
-    auto daemon = NotificationDaemon::dunst(*x, &why);
-    if (!daemon && !std::filesystem::exists("/usr/bin/dunst"))
-        GTEST_SKIP() << why;
-    ASSERT_TRUE(daemon) << why;
+    std::unique_ptr<NotificationDaemon> daemon;
+    ASSERT_DUNST(daemon, *x);
     struct Case {
         std::string summary, body;
     } const cases[] = {
@@ -270,11 +278,8 @@ class MenuStart : public ::testing::Test {
 
 TEST_F(MenuStart, WithoutASoundDeviceThePlayerGetsTheLineAsADesktopNotification)
 {
-    std::string why;
-    auto daemon = NotificationDaemon::dunst(*x, &why);
-    if (!daemon && !std::filesystem::exists("/usr/bin/dunst"))
-        GTEST_SKIP() << why;
-    ASSERT_TRUE(daemon) << why;
+    std::unique_ptr<NotificationDaemon> daemon;
+    ASSERT_DUNST(daemon, *x);
     ASSERT_NO_FATAL_FAILURE(startWithoutSoundDevice({{"DBUS_SESSION_BUS_ADDRESS", daemon->busAddress()}}));
     std::vector<Notification> shown;
     ASSERT_TRUE(waitUntil(
@@ -309,11 +314,8 @@ TEST_F(MenuStart, WithoutANotificationServiceThePlayerGetsTheLineInAMessageWindo
 
 TEST_F(MenuStart, FromATerminalNothingButTheLineIsShown)
 {
-    std::string why;
-    auto daemon = NotificationDaemon::dunst(*x, &why);
-    if (!daemon && !std::filesystem::exists("/usr/bin/dunst"))
-        GTEST_SKIP() << why;
-    ASSERT_TRUE(daemon) << why;
+    std::unique_ptr<NotificationDaemon> daemon;
+    ASSERT_DUNST(daemon, *x);
     // script(1) gives the game a terminal for its output.
     TempDir dir;
     const std::string command = "cd " + quote(KELVARINE_ASSET_DIR) + " && " + quote(KELVARINE_BINARY);
