@@ -35,7 +35,7 @@ void nameWindow(Display* display, Window window)
                     reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
 }
 
-void pause(int milliseconds)
+void waitMs(int milliseconds)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
@@ -129,7 +129,7 @@ void takeVideoMode()
         if (i == 49) {
             XReparentWindow(display, window, root, 0, 0);
         }
-        pause(10);
+        waitMs(10);
     }
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
@@ -144,7 +144,7 @@ void takeVideoMode()
     for (int i = 0; i < 100 && XGrabPointer(display, window, True, events, GrabModeAsync, GrabModeAsync, window, None,
                                             CurrentTime) != GrabSuccess;
          ++i) {
-        pause(20);
+        waitMs(20);
     }
     XWindowAttributes shown{};
     if (XGetWindowAttributes(display, window, &shown) && shown.map_state == IsViewable) {
