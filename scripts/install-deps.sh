@@ -3,6 +3,7 @@
 #   play     building and playing the game
 #   package  that, and building the Debian package
 #   test     everything the tests and benchmarks need
+#   windows  cross-building for Windows: mingw-w64 (POSIX threads), Wine to run what it builds, NSIS
 set -euo pipefail
 
 play=(
@@ -30,11 +31,18 @@ test=(
   pipewire wireplumber pipewire-pulse pulseaudio pulseaudio-utils
 )
 
+# The asset generator runs natively, so the native compiler and CMake are needed too.
+windows=(
+  g++ cmake ninja-build
+  mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 nsis
+)
+
 case "${1:-}" in
   play) packages=("${play[@]}") ;;
   package) packages=("${play[@]}" "${package[@]}") ;;
   test) packages=("${play[@]}" "${package[@]}" "${test[@]}") ;;
-  *) echo "usage: $0 play|package|test" >&2; exit 2 ;;
+  windows) packages=("${windows[@]}") ;;
+  *) echo "usage: $0 play|package|test|windows" >&2; exit 2 ;;
 esac
 
 missing=()

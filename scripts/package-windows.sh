@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# Cross-builds for 64-bit Windows with Debian's mingw-w64 (POSIX threads, through cmake/mingw-w64-x86_64.cmake).
+# So far it installs what is missing, fetches the sources of freeglut 3.4.0 and freealut 1.1.0 (bookworm) and
+# OpenAL Soft 1.24.2 (trixie; bookworm's 1.19.1 is not served) from Debian's source packages into
+# build-windows/sources, and builds the three as DLLs into build-windows/deps (include/, lib/, bin/). A library
+# already built in that folder is reused. The game's own Windows build and its zip and installer come later.
+#   bash scripts/package-windows.sh [DIR]   builds in DIR instead of build-windows/ (relative to where it is called)
+set -euo pipefail
+if [ $# -gt 0 ]; then
+  mkdir -p "$1"
+  out=$(cd "$1" && pwd)
+fi
+cd "$(dirname "$0")/.."
+root=$(pwd)
+out=${out:-$root/build-windows}
+sources=$out/sources
+deps=$out/deps
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+bash scripts/install-deps.sh windows
+
+# The three libraries: Debian source package, the suite that serves the wanted upstream version, that version.
+libraries=(
+  "openal-soft trixie 1.24.2"
+  "freealut bookworm 1.1.0"
+  "freeglut bookworm 3.4.0"
+)
+
+# ---- Sources: a private apt folder with deb-src entries built from the system's own Debian entry, so the
+# system's lists stay as they are. Only each package's upstream tarball is fetched (by apt, checked against the
+# hash in the Sources index); the Debian changes are Linux packaging.
+apt_dir=$sources/apt
+apt_opts=(-o Dir::Etc::sourcelist=/dev/null -o Dir::Etc::sourceparts="$apt_dir" -o Dir::State::Lists="$apt_dir/lists")
+apt_updated=0
+# Sets tarball to the upstream tarball of PACKAGE VERSION from SUITE, fetched unless it is there.
+fetchSource()
+{
+  local package=$1 suite=$2 version=$3
+  tarball=$(ls "$sources/${package}_${version}.orig.tar."* 2>/dev/null | head -n 1 || true)
+  if [ -n "$tarball" ]; then
+    return
+  fi
+  if [ $apt_updated -eq 0 ]; then
+    mkdir -p "$apt_dir/lists/partial"
+    local uri
+    uri=$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources)
+    printf 'Types: deb-src\nURIs: %s\nSuites: bookworm trixie\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+      "$uri" >"$apt_dir/src.sources"
+    apt-get "${apt_opts[@]}" update -qq
+    apt_updated=1
+  fi
+  local line uri_quoted file hash
+  line=$(cd "$sources" && apt-get "${apt_opts[@]}" source --print-uris -qq "$package/$suite" | grep "\.orig\.tar\." || true)
+  # 'URI' FILE SIZE SHA256:HASH
+  read -r uri_quoted file _ hash <<<"$line"
+  case "$file" in
+    "${package}_${version}.orig.tar."*) ;;
+    *)
+      echo "$0: $suite's $package source is not version $version (found: ${file:-nothing})" >&2
+      exit 1
+      ;;
+  esac
+  # The _apt user cannot always reach the build folder; the hash check stays.
+  /usr/lib/apt/apt-helper -o APT::Sandbox::User=root download-file "${uri_quoted//\'/}" "$sources/$file.part" "$hash"
+  mv "$sources/$file.part" "$sources/$file"
+  tarball=$sources/$file
+}
+
+# Unpacks a tarball once; prints the source folder.
+unpack()
+{
+  local tarball=$1 folder=$2
+  if [ ! -d "$sources/$folder" ]; then
+    rm -rf "$sources/$folder.part"
+    mkdir -p "$sources/$folder.part"
+    tar -xf "$tarball" -C "$sources/$folder.part" --strip-components=1
+    mv "$sources/$folder.part" "$sources/$folder"
+  fi
+  echo "$sources/$folder"
+}
+
+# ---- Builds. Each library ends with a mark in deps/.built; with the mark there it is not built again.
+crossCmake=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DKELVARINE_WINDOWS_DEPS="$deps" -DCMAKE_BUILD_TYPE=Release
+  -DCMAKE_INSTALL_PREFIX="$deps")
+mkdir -p "$deps/include" "$deps/lib" "$deps/bin" "$deps/.built"
+
+buildOpenalSoft()
+{
+  local src=$1 build=$2
+  # Its own options link libgcc, libstdc++ and winpthreads into OpenAL32.dll, so it needs no other DLL.
+  cmake -S "$src" -B "$build" "${crossCmake[@]}" -DLIBTYPE=SHARED \
+    -DALSOFT_UTILS=OFF -DALSOFT_EXAMPLES=OFF -DALSOFT_TESTS=OFF -DALSOFT_INSTALL_EXAMPLES=OFF \
+    -DALSOFT_INSTALL_UTILS=OFF -DALSOFT_INSTALL_CONFIG=OFF -DALSOFT_INSTALL_HRTF_DATA=OFF \
+    -DALSOFT_INSTALL_AMBDEC_PRESETS=OFF -DALSOFT_UPDATE_BUILD_VERSION=OFF -DALSOFT_BUILD_IMPORT_LIB=OFF \
+    -DALSOFT_STATIC_LIBGCC=ON -DALSOFT_STATIC_STDCXX=ON -DALSOFT_STATIC_WINPTHREAD=ON
+  cmake --build "$build"
+  cmake --install "$build"
+}
+
+buildFreealut()
+{
+  local src=$1 build=$2
+  # Its CMake predates import libraries and finds OpenAL under Unix names only: name the import library, build
+  # the DLL target alone and copy what the game needs.
+  cmake -S "$src" -B "$build" "${crossCmake[@]}" -DBUILD_STATIC=OFF -DBUILD_TESTS=OFF \
+    -DOPENAL_LIB="$deps/lib/libOpenAL32.dll.a" -DOPENAL_INCLUDE_DIR="$deps/include" \
+    -DCMAKE_SHARED_LINKER_FLAGS=-static-libgcc
+  cmake --build "$build" --target alut
+  mkdir -p "$deps/include/AL"
+  cp "$src/include/AL/alut.h" "$deps/include/AL/"
+  cp "$build/libalut.dll.a" "$deps/lib/"
+  cp "$build/libalut.dll" "$deps/bin/"
+}
+
+buildFreeglut()
+{
+  local src=$1 build=$2
+  cmake -S "$src" -B "$build" "${crossCmake[@]}" -DFREEGLUT_BUILD_SHARED_LIBS=ON -DFREEGLUT_BUILD_STATIC_LIBS=OFF \
+    -DFREEGLUT_BUILD_DEMOS=OFF -DFREEGLUT_GLES=OFF -DCMAKE_SHARED_LINKER_FLAGS=-static-libgcc
+  cmake --build "$build"
+  cmake --install "$build"
+}
+
+for entry in "${libraries[@]}"; do
+  read -r package suite version <<<"$entry"
+  mark=$deps/.built/$package-$version
+  if [ -e "$mark" ]; then
+    echo "$package $version: already built in $deps"
+    continue
+  fi
+  fetchSource "$package" "$suite" "$version"
+  src=$(unpack "$tarball" "$package-$version")
+  start=$SECONDS
+  case "$package" in
+    openal-soft) buildOpenalSoft "$src" "$out/deps-build/$package" ;;
+    freealut) buildFreealut "$src" "$out/deps-build/$package" ;;
+    freeglut) buildFreeglut "$src" "$out/deps-build/$package" ;;
+  esac
+  touch "$mark"
+  echo "$package $version: built in $((SECONDS - start)) s"
+done
+ls "$deps/bin"
