@@ -21,3 +21,16 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# What is built here ships without MinGW's runtime DLLs: libgcc and libstdc++ linked in, and winpthreads too.
+# winpthreads must come after every library that uses threads, so it goes at the very end of each link line, in
+# the standard libraries (g++'s own -lpthread after it then finds nothing left to import). Windows-GNU's platform
+# file overwrites the *_INIT values, so these are cache entries, with its list of Windows libraries kept.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
+set(kelvarineWindowsLibraries "-lkernel32 -luser32 -lgdi32 -lwinspool -lshell32 -lole32 -loleaut32 -luuid -lcomdlg32 -ladvapi32")
+set(CMAKE_C_STANDARD_LIBRARIES "-Wl,--push-state,-Bstatic,-lwinpthread,--pop-state ${kelvarineWindowsLibraries}"
+  CACHE STRING "Libraries linked into every C program and DLL")
+set(CMAKE_CXX_STANDARD_LIBRARIES
+  "-Wl,--push-state,-Bstatic,-lstdc++,-lwinpthread,--pop-state ${kelvarineWindowsLibraries}"
+  CACHE STRING "Libraries linked into every C++ program and DLL")
