@@ -54,17 +54,9 @@ for binary in "$work/probe.exe" "$work"/*.dll; do
   done
 done
 
-# ---- A private prefix, made once: no Mono or Gecko installers, no menu entries written to ~/.local, and a
-# Windows value for DISPLAY (freeglut's game mode reads it as a display device name).
-export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-if [ ! -e "$WINEPREFIX/system.reg" ]; then
-  start=$(now)
-  env -u DISPLAY wine wineboot --init >"$work/wineboot.log" 2>&1
-  env -u DISPLAY wine reg add 'HKCU\Environment' /v DISPLAY /d '\\.\DISPLAY1' /f >>"$work/wineboot.log" 2>&1
-  wineserver -w
-  echo "prefix created: $(since "$start")"
-fi
+# ---- A private Wine prefix, shared with the other scripts here.
+source "$here/wine-prefix.sh"
+useWinePrefix "$out/wine-prefix"
 
 # ---- A private X server.
 rm -f "$work/display"
