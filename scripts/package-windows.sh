@@ -78,7 +78,8 @@ unpack()
   echo "$sources/$folder"
 }
 
-# ---- Builds. Each library ends with a mark in deps/.built; with the mark there it is not built again.
+# ---- Builds. Each library ends with a mark in deps/.built holding its recipe (the function below that builds
+# it); while the mark holds the same recipe it is not built again.
 crossCmake=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DKELVARINE_WINDOWS_DEPS="$deps" -DCMAKE_BUILD_TYPE=Release
   -DCMAKE_INSTALL_PREFIX="$deps")
 mkdir -p "$deps/include" "$deps/lib" "$deps/bin" "$deps/.built"
@@ -118,24 +119,28 @@ buildFreeglut()
     -DFREEGLUT_BUILD_DEMOS=OFF -DFREEGLUT_GLES=OFF -DCMAKE_SHARED_LINKER_FLAGS=-static-libgcc
   cmake --build "$build"
   cmake --install "$build"
+  # On Windows freeglut installs no GL/glut.h (it is not built as a GLUT replacement there); the game includes
+  # it, and it only includes freeglut_std.h.
+  cp "$src/include/GL/glut.h" "$deps/include/GL/"
 }
 
 for entry in "${libraries[@]}"; do
   read -r package suite version <<<"$entry"
   mark=$deps/.built/$package-$version
-  if [ -e "$mark" ]; then
+  case "$package" in
+    openal-soft) recipe=buildOpenalSoft ;;
+    freealut) recipe=buildFreealut ;;
+    freeglut) recipe=buildFreeglut ;;
+  esac
+  if [ -e "$mark" ] && [ "$(cat "$mark")" = "$(declare -f "$recipe")" ]; then
     echo "$package $version: already built in $deps"
     continue
   fi
   fetchSource "$package" "$suite" "$version"
   src=$(unpack "$tarball" "$package-$version")
   start=$SECONDS
-  case "$package" in
-    openal-soft) buildOpenalSoft "$src" "$out/deps-build/$package" ;;
-    freealut) buildFreealut "$src" "$out/deps-build/$package" ;;
-    freeglut) buildFreeglut "$src" "$out/deps-build/$package" ;;
-  esac
-  touch "$mark"
+  "$recipe" "$src" "$out/deps-build/$package"
+  declare -f "$recipe" >"$mark"
   echo "$package $version: built in $((SECONDS - start)) s"
 done
 ls "$deps/bin"
