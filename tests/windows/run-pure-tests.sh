@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# run-pure-tests.sh [BUILD_DIR]: cross-builds the game's pure units and their unit tests for Windows
-# (tests/windows/pure-units, into BUILD_DIR/pure-units; default build-windows/) and runs each test program under
-# Wine in the private prefix BUILD_DIR/wine-prefix. Fails when a test program imports a MinGW runtime DLL or
-# when a test fails.
+# run-pure-tests.sh [BUILD_DIR]: cross-builds for Windows the game's units that build there unchanged
+# (tests/windows/units, into BUILD_DIR/units; default build-windows/; the units above the platform layer only
+# when scripts/package-windows.sh has built BUILD_DIR/deps) and runs the pure units' tests under Wine in the
+# private prefix BUILD_DIR/wine-prefix. Fails when a unit does not build, when a test program imports a MinGW
+# runtime DLL, or when a test fails.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 out=$(mkdir -p "${1:-$root/build-windows}" && cd "${1:-$root/build-windows}" && pwd)
-build=$out/pure-units
+build=$out/units
 
 for program in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-objdump wine wineserver cmake ninja; do
   if ! command -v "$program" >/dev/null; then
@@ -21,7 +22,8 @@ if [ ! -e /usr/src/googletest/CMakeLists.txt ]; then
 fi
 
 start=$SECONDS
-cmake -S "$here/pure-units" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
+cmake -S "$here/units" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+  -DKELVARINE_WINDOWS_DEPS="$out/deps" >/dev/null
 cmake --build "$build"
 echo "cross-build: $((SECONDS - start)) s"
 
