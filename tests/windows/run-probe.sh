@@ -44,7 +44,7 @@ cp "$deps"/bin/*.dll "$work/"
 echo "build: $(since "$start")"
 for binary in "$work/probe.exe" "$work"/*.dll; do
   imports=$(x86_64-w64-mingw32-objdump -p "$binary" | awk '/DLL Name:/ {print $3}')
-  echo "$(basename "$binary") imports: $(echo $imports)"
+  echo "$(basename "$binary") imports: $(echo "$imports" | tr '\n' ' ')"
   for dll in $imports; do
     case "${dll,,}" in
       libstdc++-6.dll | libgcc_s_seh-1.dll | libwinpthread-1.dll)
@@ -70,7 +70,8 @@ if ! grep -q . "$work/display"; then
   echo "$0: Xvfb did not start (see $work/xvfb.log)" >&2
   exit 1
 fi
-export DISPLAY=:$(head -n 1 "$work/display")
+DISPLAY=:$(head -n 1 "$work/display")
+export DISPLAY
 probePid=
 cleanup()
 {
@@ -86,7 +87,8 @@ trap cleanup EXIT
 rm -f "$work/out.wav"
 printf '[general]\ndrivers = wave\nsample-type = int16\nchannels = mono\nfrequency = 22050\n[wave]\nfile = Z:%s\n' \
   "$(echo "$work/out.wav" | tr / '\\')" >"$work/alsoft.ini"
-export ALSOFT_CONF="Z:$(echo "$work/alsoft.ini" | tr / '\\')"
+ALSOFT_CONF="Z:$(echo "$work/alsoft.ini" | tr / '\\')"
+export ALSOFT_CONF
 
 # ---- Run: the window, its colour, then q.
 start=$(now)

@@ -36,7 +36,7 @@ for test in "$build"/test_*.exe; do
   name=$(basename "$test" .exe)
   imports=$(x86_64-w64-mingw32-objdump -p "$test" | awk '/DLL Name:/ {print $3}')
   if echo "$imports" | grep -qiE '^(libstdc\+\+-6|libgcc_s_seh-1|libwinpthread-1)\.dll$'; then
-    echo "$name imports a MinGW runtime DLL: $(echo $imports)" >&2
+    echo "$name imports a MinGW runtime DLL: $(echo "$imports" | tr '\n' ' ')" >&2
     failed+=("$name")
     continue
   fi

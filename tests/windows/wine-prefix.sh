@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts in tests/windows: useWinePrefix DIR exports what Wine needs to run in the private prefix
 # DIR and makes the prefix once: 64-bit, no Mono or Gecko installers, no menu entries written to ~/.local, and a
 # Windows value for DISPLAY (freeglut's game mode reads it as a display device name, and would get the X
