@@ -35,6 +35,8 @@ test=(
 windows=(
   g++ cmake ninja-build
   mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 nsis
+  # GoogleTest's sources, cross-built by tests/windows/units for the unit tests run under Wine
+  googletest
 )
 
 case "${1:-}" in

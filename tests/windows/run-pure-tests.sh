@@ -17,7 +17,7 @@ for program in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-objdump wine wine
   fi
 done
 if [ ! -e /usr/src/googletest/CMakeLists.txt ]; then
-  echo "$0: missing GoogleTest's sources in /usr/src/googletest (package googletest)" >&2
+  echo "$0: missing GoogleTest's sources in /usr/src/googletest (bash scripts/install-deps.sh windows installs them)" >&2
   exit 1
 fi
 
