@@ -3,7 +3,7 @@
 # So far it installs what is missing, fetches the sources of freeglut 3.4.0 and freealut 1.1.0 (bookworm) and
 # OpenAL Soft 1.24.2 (trixie; bookworm's 1.19.1 is not served) from Debian's source packages into
 # build-windows/sources, and builds the three as DLLs into build-windows/deps (include/, lib/, bin/). A library
-# already built in that folder is reused. The game's own Windows build and its zip and installer come later.
+# already built in that folder with the same recipe and toolchain is reused. The game's own Windows build and its zip and installer come later.
 #   bash scripts/package-windows.sh [DIR]   builds in DIR instead of build-windows/ (relative to where it is called)
 set -euo pipefail
 if [ $# -gt 0 ]; then
@@ -79,7 +79,8 @@ unpack()
 }
 
 # ---- Builds. Each library ends with a mark in deps/.built holding its recipe (the function below that builds
-# it); while the mark holds the same recipe it is not built again.
+# it) and the toolchain file; while the mark holds the same it is not built again, otherwise it is built afresh
+# (CMake would keep the old toolchain's values in an existing build folder).
 crossCmake=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DKELVARINE_WINDOWS_DEPS="$deps" -DCMAKE_BUILD_TYPE=Release
   -DCMAKE_INSTALL_PREFIX="$deps")
 mkdir -p "$deps/include" "$deps/lib" "$deps/bin" "$deps/.built"
@@ -132,15 +133,18 @@ for entry in "${libraries[@]}"; do
     freealut) recipe=buildFreealut ;;
     freeglut) recipe=buildFreeglut ;;
   esac
-  if [ -e "$mark" ] && [ "$(cat "$mark")" = "$(declare -f "$recipe")" ]; then
+  recipeText="$(declare -f "$recipe")
+$(cat "$toolchain")"
+  if [ -e "$mark" ] && [ "$(cat "$mark")" = "$recipeText" ]; then
     echo "$package $version: already built in $deps"
     continue
   fi
+  rm -rf "$out/deps-build/$package"
   fetchSource "$package" "$suite" "$version"
   src=$(unpack "$tarball" "$package-$version")
   start=$SECONDS
   "$recipe" "$src" "$out/deps-build/$package"
-  declare -f "$recipe" >"$mark"
+  printf '%s\n' "$recipeText" >"$mark"
   echo "$package $version: built in $((SECONDS - start)) s"
 done
 ls "$deps/bin"
