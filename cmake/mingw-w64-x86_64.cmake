@@ -22,15 +22,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# What is built here ships without MinGW's runtime DLLs: libgcc and libstdc++ linked in, and winpthreads too.
-# winpthreads must come after every library that uses threads, so it goes at the very end of each link line, in
-# the standard libraries (g++'s own -lpthread after it then finds nothing left to import). Windows-GNU's platform
-# file overwrites the *_INIT values, so these are cache entries, with its list of Windows libraries kept.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
-set(kelvarineWindowsLibraries "-lkernel32 -luser32 -lgdi32 -lwinspool -lshell32 -lole32 -loleaut32 -luuid -lcomdlg32 -ladvapi32")
-set(CMAKE_C_STANDARD_LIBRARIES "-Wl,--push-state,-Bstatic,-lwinpthread,--pop-state ${kelvarineWindowsLibraries}"
-  CACHE STRING "Libraries linked into every C program and DLL")
-set(CMAKE_CXX_STANDARD_LIBRARIES
-  "-Wl,--push-state,-Bstatic,-lstdc++,-lwinpthread,--pop-state ${kelvarineWindowsLibraries}"
-  CACHE STRING "Libraries linked into every C++ program and DLL")
+# What is built here ships without MinGW's runtime DLLs: -static links libgcc, libstdc++ and winpthreads in.
+# -static-libgcc -static-libstdc++ with a static -lwinpthread is not enough: g++'s driver adds -lpthread after
+# libgcc under -Bdynamic, so a program whose own code pulls in little of winpthreads still imports
+# libwinpthread-1.dll for libgcc's thread calls. Under -static a library must be named by its full path when
+# only an import library (lib*.dll.a) exists, as find_library and imported targets do; -lNAME may not find it.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")

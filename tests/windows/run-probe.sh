@@ -33,13 +33,11 @@ fail()
 now() { date +%s.%N; }
 since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.1f s", b - a }'; }
 
-# ---- Build, with the MinGW runtime linked in: only Windows' own DLLs and the three libraries may be imported.
-# winpthreads must follow libstdc++ on the line, statically: the -lpthread that g++ adds at the end finds
-# libpthread.dll.a even under -Bstatic, and -Wl,-Bstatic -lwinpthread before libstdc++ resolves nothing.
+# ---- Build, with the MinGW runtime linked in (-static; see cmake/mingw-w64-x86_64.cmake): only Windows' own
+# DLLs and the three libraries may be imported. Under -static the import libraries are named by their paths.
 start=$(now)
 x86_64-w64-mingw32-g++-posix -std=c++17 -O2 -Wall -Wextra -I"$deps/include" "$here/probe.cpp" -o "$work/probe.exe" \
-  -L"$deps/lib" -lfreeglut -lopengl32 -lalut -lOpenAL32 \
-  -static-libgcc -static-libstdc++ -Wl,--push-state,-Bstatic,-lstdc++,-lwinpthread,--pop-state
+  "$deps/lib/libfreeglut.dll.a" "$deps/lib/libalut.dll.a" "$deps/lib/libOpenAL32.dll.a" -lopengl32 -static
 cp "$deps"/bin/*.dll "$work/"
 echo "build: $(since "$start")"
 for binary in "$work/probe.exe" "$work"/*.dll; do
