@@ -70,10 +70,7 @@ void releaseVideoMode(const ScreenArea& place)
     }
     XUngrabPointer(display, CurrentTime);
     XUngrabKeyboard(display, CurrentTime);
-    if (desktopLayout.videoMode) {
-        switchVideoMode(display, desktopLayout.modeWidth, desktopLayout.modeHeight, desktopLayout.dotClock,
-                        desktopLayout.viewportX, desktopLayout.viewportY);
-    }
+    // XF86VidMode's mode first, then each monitor's place, as the keeper would.
     restoreDisplayLayout(display, desktopLayout);
     keeperLayoutRestored();
 
