@@ -25,8 +25,10 @@ rank() {
 
 shopt -s nullglob
 faults=0
-for file in src/*/*.h src/*/*.cpp; do
-    folder=$(basename "$(dirname "$file")")
+for file in src/*/*.h src/*/*.cpp src/*/*/*.h src/*/*/*.cpp; do
+    # A unit's layer is its top folder: src/platform/windows/ is the platform layer's Windows side.
+    folder=${file#src/}
+    folder=${folder%%/*}
     own=$(rank "$folder")
     if ((own < 0)); then
         echo "$file: the folder $folder has no place among the layers (${layers[*]})"

@@ -33,7 +33,7 @@ test=(
 
 # The asset generator runs natively, so the native compiler and CMake are needed too.
 windows=(
-  g++ cmake ninja-build
+  g++ cmake ninja-build libstb-dev
   mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 nsis
   # GoogleTest's sources, cross-built by tests/windows/units for the unit tests run under Wine
   googletest

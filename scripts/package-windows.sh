@@ -3,7 +3,9 @@
 # So far it installs what is missing, fetches the sources of freeglut 3.4.0 and freealut 1.1.0 (bookworm) and
 # OpenAL Soft 1.24.2 (trixie; bookworm's 1.19.1 is not served) from Debian's source packages into
 # build-windows/sources, and builds the three as DLLs into build-windows/deps (include/, lib/, bin/). A library
-# already built in that folder with the same recipe and toolchain is reused. The game's own Windows build and its zip and installer come later.
+# already built in that folder with the same recipe and toolchain is reused. Then it builds the asset generator
+# natively and runs it into build-windows/game/assets (and the icons into build-windows/game/icons), and
+# cross-builds the game into build-windows/game/kelvarine.exe.
 #   bash scripts/package-windows.sh [DIR]   builds in DIR instead of build-windows/ (relative to where it is called)
 set -euo pipefail
 if [ $# -gt 0 ]; then
@@ -148,3 +150,15 @@ $(cat "$toolchain")"
   echo "$package $version: built in $((SECONDS - start)) s"
 done
 ls "$deps/bin"
+
+# ---- The game. The asset generator is built for this machine and run here, as the Linux build does; the
+# game is cross-built against the libraries above.
+game=$out/game
+mkdir -p "$game/host"
+start=$SECONDS
+g++ -std=c++17 -O2 -Wall -Wextra -I"$root/src" "$root/tools/gen_assets.cpp" -o "$game/host/gen_assets"
+"$game/host/gen_assets" "$game/assets" "$game/icons/hicolor"
+cmake -S "$root" -B "$game" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DKELVARINE_WINDOWS_DEPS="$deps" \
+  -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$game"
+echo "game: built in $((SECONDS - start)) s: $game/kelvarine.exe"

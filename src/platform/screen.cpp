@@ -88,6 +88,7 @@ bool inGameMode()
 
 void takeScreen()
 {
+    glutGameModeString("1024x768:24@72");
     Display* display = glXGetCurrentDisplay();
     DisplayFacts facts;
     facts.xwayland = isXwayland(display);

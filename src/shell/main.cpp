@@ -11,6 +11,7 @@
 #include "input/keyboard.h"
 #include "input/noncharacter_keys.h"
 #include "input/pointer.h"
+#include "platform/console.h"
 #include "platform/display.h"
 #include "platform/focus_watch.h"
 #include "platform/keeper.h"
@@ -24,6 +25,7 @@
 
 int main(int argc, char** argv)
 {
+    useStartingConsole();
     // Line-buffer standard output even into a pipe or file, so every console
     // line arrives as it is written, in order, whichever way it was printed.
     std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
@@ -70,7 +72,6 @@ int main(int argc, char** argv)
     // hidden; otherwise this one is the game's window and gets the real
     // callbacks below.
     glutDisplayFunc(displayBlank);
-    glutGameModeString("1024x768:24@72");
     takeScreen();
     glutSetCursor(GLUT_CURSOR_NONE);
 

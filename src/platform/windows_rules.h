@@ -1,0 +1,21 @@
+// Small decisions of the Windows side of the platform layer, pure so that they are tested on every system.
+#pragma once
+
+#include <string>
+
+// Whether `name` names a Windows display device ("\\.\DISPLAY1", any case), as freeglut's
+// game mode on Windows reads the DISPLAY variable. An X server's name (":0", set for an X
+// server under WSL, or by Wine) is none, and must not reach freeglut there.
+bool isWindowsDisplayDevice(const std::string& name);
+
+// Which standard streams a windowed program sends to the console it was started from:
+// those that came with no handle of their own. A stream redirected to a file or pipe stays there.
+struct ConsoleStreams {
+    bool out = false, err = false;
+};
+ConsoleStreams streamsForStartingConsole(bool outHasHandle, bool errHasHandle);
+
+// Whether a failed start is also shown in a message box: unless standard error is a
+// console, where the player has just read the line. From the Start menu or Explorer it goes
+// nowhere a player looks.
+bool showStartFailureInMessageBox(bool stderrIsConsole);
