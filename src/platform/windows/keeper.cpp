@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/windows_rules.h"
@@ -20,6 +21,25 @@ void keeperLayoutRestored()
 {
 }
 
+namespace {
+
+std::string forThePlayer;  // the words keeperTellPlayer was given, shown as the game ends
+
+void showThePlayer()
+{
+    std::string line = forThePlayer;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+        line.pop_back();
+    }
+    // The line is UTF-8.
+    const int length = MultiByteToWideChar(CP_UTF8, 0, line.c_str(), -1, nullptr, 0);
+    std::wstring wide(length > 0 ? static_cast<size_t>(length) : 1, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, line.c_str(), -1, &wide[0], length);
+    MessageBoxW(nullptr, wide.c_str(), L"Kelvarine could not start", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+}
+
+}  // namespace
+
 void keeperTellPlayer(const std::string& text)
 {
     const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
@@ -28,13 +48,10 @@ void keeperTellPlayer(const std::string& text)
     if (!showStartFailureInMessageBox(console)) {
         return;
     }
-    std::string line = text;
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
-        line.pop_back();
+    // Shown once the game is ending, as on Linux: the start goes on to where it fails, and
+    // the exit status is the same.
+    if (forThePlayer.empty()) {
+        std::atexit(showThePlayer);
     }
-    // The player's own language's characters: the line is UTF-8.
-    const int length = MultiByteToWideChar(CP_UTF8, 0, line.c_str(), -1, nullptr, 0);
-    std::wstring wide(length > 0 ? static_cast<size_t>(length) : 1, L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, line.c_str(), -1, &wide[0], length);
-    MessageBoxW(nullptr, wide.c_str(), L"Kelvarine could not start", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+    forThePlayer = text;
 }
