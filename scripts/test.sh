@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: unit tests first, then
 # the end-to-end tests that drive the real game under their own X servers, the
-# Debian package's checks, then the sanitizer build.
+# Debian package's checks, the sanitizer build, then the Windows build under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
@@ -52,6 +52,12 @@ cmake -S . -B build-asan -DKELVARINE_SANITIZE=ON -DKELVARINE_TESTS=ON
 cmake --build build-asan
 run_tests build-asan unit -j2
 run_tests build-asan sanitize
+# The same game for Windows: cross-built with its libraries, zip and installer (the libraries are kept in
+# build-windows/ between runs), the pure units' tests run under Wine, then the Windows game, its zip and its
+# installer end to end under Wine (label windows).
+bash scripts/package-windows.sh
+bash tests/windows/run-pure-tests.sh
+run_tests build windows
 
 if [ ${#skipped[@]} -gt 0 ]; then
   echo "test.sh: ${#skipped[@]} skipped:"

@@ -474,7 +474,8 @@ Rect visibleArea(const XServer& x)
 
 // --- The game ----------------------------------------------------------------
 
-Game::Game(const XServer& x, GameOptions options) : x_(x), sampleRate_(options.sampleRate)
+Game::Game(const XServer& x, GameOptions options)
+    : x_(x), sampleRate_(options.sampleRate), windowsProgram_(options.windowsProgram)
 {
     std::vector<std::pair<std::string, std::string>> env = {
         {"DISPLAY", x.display()},
@@ -514,13 +515,30 @@ Game::~Game()
     process_.reset();
 }
 
+namespace {
+
+// Console text with each "\r\n" made "\n".
+std::string unixLineEnds(std::string text)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            text[kept++] = text[i];
+    text.resize(kept);
+    return text;
+}
+
+}  // namespace
+
 std::string Game::out() const
 {
-    return readFile(dir_.file("stdout"));
+    const std::string text = readFile(dir_.file("stdout"));
+    return windowsProgram_ ? unixLineEnds(text) : text;
 }
 std::string Game::err() const
 {
-    return readFile(dir_.file("stderr"));
+    const std::string text = readFile(dir_.file("stderr"));
+    return windowsProgram_ ? unixLineEnds(text) : text;
 }
 
 bool Game::waitForOutput(const std::string& text, double timeoutSeconds) const

@@ -376,7 +376,9 @@ struct GameOptions {
     // NAME=VALUE pairs applied last, overriding everything above.
     std::vector<std::pair<std::string, std::string>> env;
     // Names removed from the game's environment after all the above (e.g. "DISPLAY").
-    std::vector<std::string> unset;
+    std::vector<std::string> unset;    // A Windows program (run by wine): its console lines end in "\r\n", which out() and err()
+    // give as "\n", so the Linux game's transcripts compare as they are.
+    bool windowsProgram = false;
 };
 
 // The game binary running on an X server, with its own temporary folder for shader
@@ -458,6 +460,7 @@ class Game {
 
     const XServer& x_;
     int sampleRate_;
+    bool windowsProgram_;
     TempDir dir_;
     std::string windowId_;
     Geometry geometry_;

@@ -69,9 +69,6 @@ std::unique_ptr<WinePrefix> WinePrefix::open(std::string* why)
     // wineboot with DISPLAY unset, as tests/windows/wine-prefix.sh makes it: nothing is shown.
     TempDir dir;
     int status = runIn(dir, {kWine, "wineboot", "--init"}, prefix->env(), nullptr, 180);
-    if (status == 0)
-        status = runIn(dir, {kWine, "reg", "add", "HKCU\\Environment", "/v", "DISPLAY", "/d", "\\\\.\\DISPLAY1", "/f"},
-                       prefix->env(), nullptr, 60);
     if (status != 0 || !prefix->waitIdle(60) || !fs::exists(prefix->path_ + "/system.reg")) {
         *why = "could not make the Wine prefix " + prefix->path_ + " (status " + std::to_string(status) +
                "): " + readFile(dir.file("err"));
@@ -106,6 +103,7 @@ GameOptions WinePrefix::gameOptions(const std::string& exe, const std::string& w
     options.args.insert(options.args.end(), args.begin(), args.end());
     options.workDir = workDir;
     options.soundDriver = "null";
+    options.windowsProgram = true;
     options.env = env();
     return options;
 }

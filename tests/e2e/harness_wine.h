@@ -20,8 +20,8 @@ std::string windowsVersion();
 
 // One Wine prefix, <windows build>/wine-prefix, shared by all Windows tests of a run (they run
 // one at a time): 64-bit, no Mono or Gecko installers, no menu entries written into the Unix
-// home (winemenubuilder off), and a Windows value for DISPLAY in HKCU\Environment (freeglut's
-// game mode reads DISPLAY as a Windows display device name).
+// home (winemenubuilder off). Wine hands Windows programs the X server's DISPLAY, as a
+// Windows player's DISPLAY for an X server would: the game keeps it from freeglut itself.
 class WinePrefix {
   public:
     // The prefix, made first if it is not there yet (about 12 s). Null, with `why`, if it could

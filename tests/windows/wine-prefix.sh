@@ -1,8 +1,7 @@
 # shellcheck shell=bash
 # Sourced by the scripts in tests/windows: useWinePrefix DIR exports what Wine needs to run in the private prefix
-# DIR and makes the prefix once: 64-bit, no Mono or Gecko installers, no menu entries written to ~/.local, and a
-# Windows value for DISPLAY (freeglut's game mode reads it as a display device name, and would get the X
-# display's). Prints the time a new prefix took.
+# DIR and makes the prefix once: 64-bit, no Mono or Gecko installers, no menu entries written to ~/.local.
+# Prints the time a new prefix took.
 useWinePrefix()
 {
   export WINEPREFIX=$1 WINEARCH=win64 WINEDEBUG=-all
@@ -13,7 +12,6 @@ useWinePrefix()
   local start=$SECONDS
   mkdir -p "$(dirname "$WINEPREFIX")"
   env -u DISPLAY wine wineboot --init >"$WINEPREFIX.log" 2>&1
-  env -u DISPLAY wine reg add 'HKCU\Environment' /v DISPLAY /d '\\.\DISPLAY1' /f >>"$WINEPREFIX.log" 2>&1
   wineserver -w
   echo "Wine prefix $WINEPREFIX created in $((SECONDS - start)) s"
 }
