@@ -12,9 +12,15 @@ TEST(WindowsDisplayDevice, OnlyADisplayDeviceNameIsKept)
         const char* name;
         bool device;
     } const cases[] = {
-        {"\\\\.\\DISPLAY1", true},   {"\\\\.\\display12", true}, {"\\\\.\\DISPLAY", false},
-        {"\\\\.\\DISPLAY1x", false}, {":0", false},              {":0.0", false},
-        {"localhost:10.0", false},   {"", false},                {"DISPLAY1", false},
+        {"\\\\.\\DISPLAY1", true},
+        {"\\\\.\\display12", true},
+        {"\\\\.\\DISPLAY", false},
+        {"\\\\.\\DISPLAY1x", false},
+        {":0", false},
+        {":0.0", false},
+        {"localhost:10.0", false},
+        {"", false},
+        {"DISPLAY1", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(isWindowsDisplayDevice(c.name), c.device) << c.name;
