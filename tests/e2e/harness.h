@@ -376,7 +376,8 @@ struct GameOptions {
     // NAME=VALUE pairs applied last, overriding everything above.
     std::vector<std::pair<std::string, std::string>> env;
     // Names removed from the game's environment after all the above (e.g. "DISPLAY").
-    std::vector<std::string> unset;    // A Windows program (run by wine): its console lines end in "\r\n", which out() and err()
+    std::vector<std::string>
+        unset;  // A Windows program (run by wine): its console lines end in "\r\n", which out() and err()
     // give as "\n", so the Linux game's transcripts compare as they are.
     bool windowsProgram = false;
 };

@@ -268,8 +268,7 @@ TEST_F(WindowsGameOnADesktop, FootstepsStopWhenTheKeyboardLeavesMidWalk)
     std::string neighbourId;
     ASSERT_TRUE(waitUntil(
         [&] {
-            std::istringstream ids(
-                desktop->capture("xdotool search --onlyvisible --name '^Neighbour$' 2>/dev/null"));
+            std::istringstream ids(desktop->capture("xdotool search --onlyvisible --name '^Neighbour$' 2>/dev/null"));
             return bool(ids >> neighbourId);
         },
         kInputTimeout))
@@ -279,8 +278,8 @@ TEST_F(WindowsGameOnADesktop, FootstepsStopWhenTheKeyboardLeavesMidWalk)
 
     const size_t mark = game->out().size();
     game->keyDown("Down");
-    ASSERT_TRUE(waitUntil([&] { return occurrences(game->out().substr(mark), "DOWN ego Position") >= 3; },
-                          kInputTimeout))
+    ASSERT_TRUE(
+        waitUntil([&] { return occurrences(game->out().substr(mark), "DOWN ego Position") >= 3; }, kInputTimeout))
         << "holding Down did not repeat the step" << diagnostics(*game);
     EXPECT_GT(levelFromNow(*game, kInputTimeout), kStepsLevel) << "no footsteps while walking";
 

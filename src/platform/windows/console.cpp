@@ -19,8 +19,7 @@ bool hasHandle(DWORD stream)
 
 void useStartingConsole()
 {
-    const ConsoleStreams attach =
-        streamsForStartingConsole(hasHandle(STD_OUTPUT_HANDLE), hasHandle(STD_ERROR_HANDLE));
+    const ConsoleStreams attach = streamsForStartingConsole(hasHandle(STD_OUTPUT_HANDLE), hasHandle(STD_ERROR_HANDLE));
     if (!attach.out && !attach.err) {
         return;
     }

@@ -18,6 +18,4 @@ std::string displayProblem(const std::string&)
     return "";
 }
 
-void closeTrialConnection()
-{
-}
+void closeTrialConnection() {}

@@ -13,8 +13,7 @@ bool keyboardLeft = false;
 bool gamesOwn(HWND window)
 {
     DWORD process = 0;
-    return window != nullptr && GetWindowThreadProcessId(window, &process) != 0 &&
-           process == GetCurrentProcessId();
+    return window != nullptr && GetWindowThreadProcessId(window, &process) != 0 && process == GetCurrentProcessId();
 }
 
 LRESULT CALLBACK watchMessages(int code, WPARAM wParam, LPARAM lParam)

@@ -9,17 +9,11 @@
 
 #include "platform/windows_rules.h"
 
-void startKeeper(const std::string&)
-{
-}
+void startKeeper(const std::string&) {}
 
-void keeperSaveLayout(const DisplayLayout&)
-{
-}
+void keeperSaveLayout(const DisplayLayout&) {}
 
-void keeperLayoutRestored()
-{
-}
+void keeperLayoutRestored() {}
 
 namespace {
 

@@ -2,7 +2,6 @@
 #include "platform/pointer_place.h"
 
 #include <windows.h>
-#include <GL/gl.h>
 
 namespace {
 

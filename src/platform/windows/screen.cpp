@@ -3,8 +3,8 @@
 // same screen rules as on X11.
 #include "platform/screen.h"
 
-#include <windows.h>
 #include <GL/freeglut.h>
+#include <windows.h>
 
 #include <vector>
 
