@@ -17,7 +17,11 @@ fail() {
 
 mkdir -p "$tree/scripts"
 cp "$source_dir/scripts/test.sh" "$tree/scripts/"
-printf '#!/usr/bin/env bash\nexit 0\n' >"$tree/scripts/install-deps.sh"
+# Installing, and the Windows build and its pure tests under Wine, are not this fixture's concern.
+mkdir -p "$tree/tests/windows"
+for stub in scripts/install-deps.sh scripts/package-windows.sh tests/windows/run-pure-tests.sh; do
+  printf '#!/usr/bin/env bash\nexit 0\n' >"$tree/$stub"
+done
 cat >"$tree/environments.cpp" <<'CPP'
 #include <gtest/gtest.h>
 TEST(Desktop, ComesUp) { EXPECT_EQ(2, 1 + 1); }
@@ -39,6 +43,8 @@ if(KELVARINE_SANITIZE)
 endif()
 add_test(NAME Package.Passes COMMAND true)
 set_tests_properties(Package.Passes PROPERTIES LABELS package)
+add_test(NAME Windows.Passes COMMAND true)
+set_tests_properties(Windows.Passes PROPERTIES LABELS windows)
 find_package(GTest REQUIRED)
 include(GoogleTest)
 add_executable(environments environments.cpp)
