@@ -31,3 +31,31 @@ bool showStartFailureInMessageBox(bool stderrIsConsole)
 {
     return !stderrIsConsole;
 }
+
+bool modeNeedsRestoring(const VideoMode& shown, const VideoMode& desktop)
+{
+    if (shown.width == 0 || desktop.width == 0) {
+        return false;
+    }
+    return shown.width != desktop.width || shown.height != desktop.height || shown.bits != desktop.bits ||
+           shown.frequency != desktop.frequency;
+}
+
+unsigned long keeperOf(const char* value)
+{
+    if (value == nullptr || *value == '\0') {
+        return 0;
+    }
+    // A Windows process id is 32 bits wide; unsigned long is 32 bits on Windows, 64 on Linux.
+    unsigned long long id = 0;
+    for (const char* c = value; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9') {
+            return 0;
+        }
+        id = id * 10 + static_cast<unsigned long long>(*c - '0');
+        if (id > 0xFFFFFFFFULL) {
+            return 0;
+        }
+    }
+    return static_cast<unsigned long>(id);
+}

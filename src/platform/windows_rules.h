@@ -19,3 +19,17 @@ ConsoleStreams streamsForStartingConsole(bool outHasHandle, bool errHasHandle);
 // console, where the player has just read the line. From the Start menu or Explorer it goes
 // nowhere a player looks.
 bool showStartFailureInMessageBox(bool stderrIsConsole);
+
+// A display mode as Windows gives it (DEVMODE's four fields the game changes).
+struct VideoMode {
+    unsigned long width = 0, height = 0, bits = 0, frequency = 0;
+};
+// Whether the keeper, once the game has ended, switches the display back to the desktop's
+// own mode: only where the mode shown differs from it. A mode Windows could not read
+// (all zero) is left alone.
+bool modeNeedsRestoring(const VideoMode& shown, const VideoMode& desktop);
+
+// The name of the environment variable that makes a start of the game its keeper, and the
+// game's process id read from its value: 0 when it holds no such id.
+inline constexpr char kKeeperVariable[] = "KELVARINE_KEEPER_OF";
+unsigned long keeperOf(const char* value);

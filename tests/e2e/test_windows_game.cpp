@@ -2,6 +2,8 @@
 // and sound as the Linux game, F1, the focus leaving mid-walk, minimising, the command line and a failed start.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -383,3 +385,58 @@ TEST_F(WindowsGame, WithoutASoundDeviceTellsThePlayerInAMessageBoxAndEndsWithSta
 }
 
 }  // namespace
+
+// On Xorg's dummy driver, which switches its video mode for game mode as Windows does for the
+// game (Wine passes the switch on to the X server): 1024x768 over a 1920x1080 desktop, the
+// desktop's mode back at F1, the game's again at F1, and the desktop's after every end.
+class WindowsGameMode : public WindowsGame {
+  protected:
+    void SetUp() override
+    {
+        WindowsGame::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_BROUGHT_UP(xorg, XServer::xorgDummy(1920, 1080));
+    }
+
+    // The video mode the monitor shows, as "WIDTHxHEIGHT". Wine switches it through RandR.
+    std::string mode() const
+    {
+        const std::vector<Monitor> monitors = currentMonitors(*xorg);
+        return monitors.empty() ? "none" : std::to_string(monitors[0].width) + "x" + std::to_string(monitors[0].height);
+    }
+
+    std::unique_ptr<XServer> xorg;
+};
+
+TEST_F(WindowsGameMode, SwitchesTheModeAndPutsTheDesktopsBackAtF1AndAtTheEnd)
+{
+    ASSERT_EQ("1920x1080", mode());
+    game = std::make_unique<Game>(*xorg, options());
+    ASSERT_TRUE(game->waitForOutput(kStartupLines, kStartTimeout)) << diagnostics(*game);
+    ASSERT_TRUE(waitUntil([&] { return mode() == "1024x768"; }, kInputTimeout)) << mode() << diagnostics(*game);
+    ASSERT_TRUE(waitUntil([&] { return str(geometryNow(*game)) == "1024x768+0+0"; }, kInputTimeout))
+        << str(game->windowGeometry());
+    ASSERT_TRUE(e2e::fence(*game, kInputTimeout)) << diagnostics(*game);
+    Game::settle(300);
+    EXPECT_EQ("", filledViewFaults(game->windowShot(), 1024, 768));
+
+    game->key("F1");
+    EXPECT_TRUE(waitUntil([&] { return mode() == "1920x1080"; }, kInputTimeout)) << "after F1: " << mode();
+    EXPECT_TRUE(waitUntil([&] { return geometryNow(*game).width == 800; }, kInputTimeout))
+        << str(game->windowGeometry());
+    game->key("F1");
+    EXPECT_TRUE(waitUntil([&] { return mode() == "1024x768"; }, kInputTimeout)) << "after F1 again: " << mode();
+    ASSERT_NO_FATAL_FAILURE(quitWithEscape());
+    EXPECT_TRUE(waitUntil([&] { return mode() == "1920x1080"; }, kInputTimeout)) << "after Escape: " << mode();
+}
+
+TEST_F(WindowsGameMode, AKilledGameLeavesTheDesktopsMode)
+{
+    game = std::make_unique<Game>(*xorg, options());
+    ASSERT_TRUE(game->waitForOutput(kStartupLines, kStartTimeout)) << diagnostics(*game);
+    ASSERT_TRUE(waitUntil([&] { return mode() == "1024x768"; }, kInputTimeout)) << mode() << diagnostics(*game);
+    ASSERT_EQ(0, ::kill(game->pid(), SIGKILL));
+    game->waitExit(kInputTimeout);
+    EXPECT_TRUE(waitUntil([&] { return mode() == "1920x1080"; }, 5)) << "after kill -9: " << mode();
+}

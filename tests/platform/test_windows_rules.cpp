@@ -45,4 +45,34 @@ TEST(StartFailure, MessageBoxUnlessTheLineWentToAConsole)
     EXPECT_TRUE(showStartFailureInMessageBox(false));
 }
 
+TEST(KeeperOnWindows, RestoresOnlyAModeThatDiffersFromTheDesktops)
+{
+    const VideoMode desktop{1920, 1080, 32, 60};
+    struct Case {
+        const char* what;
+        VideoMode shown;
+        bool restore;
+    } const cases[] = {
+        {"the desktop's own", {1920, 1080, 32, 60}, false},
+        {"the game's", {1024, 768, 32, 72}, true},
+        {"another refresh rate", {1920, 1080, 32, 72}, true},
+        {"another depth", {1920, 1080, 16, 60}, true},
+        {"unreadable", {0, 0, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(modeNeedsRestoring(c.shown, desktop), c.restore) << c.what;
+    }
+    EXPECT_FALSE(modeNeedsRestoring({1024, 768, 32, 72}, VideoMode{})) << "no desktop mode to go back to";
+}
+
+TEST(KeeperOnWindows, IsAStartWithTheGamesProcessId)
+{
+    EXPECT_EQ(4242u, keeperOf("4242"));
+    EXPECT_EQ(4294967295u, keeperOf("4294967295"));
+    for (const char* none : {"", "0x10", "-1", "12 ", "4294967296", "99999999999"}) {
+        EXPECT_EQ(0u, keeperOf(none)) << none;
+    }
+    EXPECT_EQ(0u, keeperOf(nullptr));
+}
+
 }  // namespace

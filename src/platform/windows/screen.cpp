@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "platform/keeper.h"
 #include "world/window.h"
 
 namespace {
@@ -110,6 +111,7 @@ void releaseVideoMode(const ScreenArea& place)
 // (CDS_FULLSCREEN), Windows puts the desktop's mode back when the game ends, however it ends.
 void takeVideoMode()
 {
+    keeperSaveLayout({});
     ChangeDisplaySettingsExW(nullptr, &gameVideoMode, nullptr, CDS_FULLSCREEN, nullptr);
     DEVMODEW now{};
     now.dmSize = sizeof now;
@@ -142,6 +144,8 @@ void takeScreen()
         fullScreenOn(monitor);
         return;
     }
+    // The keeper puts the desktop's mode back should the game end before it has.
+    keeperSaveLayout({});
     const int gameModeWindow = glutEnterGameMode();
     if (!inGameMode()) {
         // No such video mode: the game plays in its first window, and F1 takes full screen another way.
