@@ -3,7 +3,8 @@
 # So far it installs what is missing, fetches the sources of freeglut 3.4.0 and freealut 1.1.0 (bookworm) and
 # OpenAL Soft 1.24.2 (trixie; bookworm's 1.19.1 is not served) from Debian's source packages into
 # build-windows/sources, and builds the three as DLLs into build-windows/deps (include/, lib/, bin/). A library
-# already built in that folder with the same recipe and toolchain is reused. The game's own Windows build and its zip and installer come later.
+# already built in that folder with the same recipe and toolchain is reused. Last, scripts/windows-installer.sh
+# stages what ships and writes DIR/kelvarine-VERSION-windows-x64.zip and DIR/kelvarine-VERSION-setup.exe.
 #   bash scripts/package-windows.sh [DIR]   builds in DIR instead of build-windows/ (relative to where it is called)
 set -euo pipefail
 if [ $# -gt 0 ]; then
@@ -148,3 +149,7 @@ $(cat "$toolchain")"
   echo "$package $version: built in $((SECONDS - start)) s"
 done
 ls "$deps/bin"
+
+# ---- Packaging: the stage, the portable zip and the installer from the game built above
+# (scripts/windows-installer.sh; the icon through scripts/windows-icon.sh).
+bash scripts/windows-installer.sh "$out"
