@@ -315,6 +315,12 @@ const InstallMode kModes[] = {
     {"PerUser", "/CURRENTUSER", "HKCU", "HKLM", "%LOCALAPPDATA%\\Programs", "%APPDATA%"},
 };
 
+// Names the mode in test names and messages (ctest lists the cases by it).
+void PrintTo(const InstallMode& mode, std::ostream* os)
+{
+    *os << mode.name << " " << mode.option;
+}
+
 class WindowsInstaller : public ::testing::TestWithParam<InstallMode> {};
 
 const char kUninstallKey[] = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kelvarine";
