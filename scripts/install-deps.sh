@@ -35,6 +35,8 @@ test=(
 windows=(
   g++ cmake ninja-build libstb-dev
   mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 nsis
+  # the portable zip (zip), and the Windows tests unpack it (unzip)
+  zip unzip
   # GoogleTest's sources, cross-built by tests/windows/units for the unit tests run under Wine
   googletest
 )

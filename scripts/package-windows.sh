@@ -5,7 +5,9 @@
 # build-windows/sources, and builds the three as DLLs into build-windows/deps (include/, lib/, bin/). A library
 # already built in that folder with the same recipe and toolchain is reused. Then it builds the asset generator
 # natively and runs it into build-windows/game/assets (and the icons into build-windows/game/icons), and
-# cross-builds the game into build-windows/game/kelvarine.exe.
+# cross-builds the game into build-windows/game/kelvarine.exe, with the game's icon. Last,
+# scripts/windows-installer.sh stages what ships and writes DIR/kelvarine-VERSION-windows-x64.zip and
+# DIR/kelvarine-VERSION-setup.exe.
 #   bash scripts/package-windows.sh [DIR]   builds in DIR instead of build-windows/ (relative to where it is called)
 set -euo pipefail
 if [ $# -gt 0 ]; then
@@ -158,7 +160,14 @@ mkdir -p "$game/host"
 start=$SECONDS
 g++ -std=c++17 -O2 -Wall -Wextra -I"$root/src" "$root/tools/gen_assets.cpp" -o "$game/host/gen_assets"
 "$game/host/gen_assets" "$game/assets" "$game/icons/hicolor"
+# The program's icon, for Explorer, the taskbar and the Start menu.
+source scripts/windows-icon.sh
+makeWindowsIcon "$game/icons/hicolor" "$game/kelvarine.ico" "$game/host"
 cmake -S "$root" -B "$game" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DKELVARINE_WINDOWS_DEPS="$deps" \
-  -DCMAKE_BUILD_TYPE=Release >/dev/null
+  -DKELVARINE_WINDOWS_ICON="$game/kelvarine.ico" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$game"
 echo "game: built in $((SECONDS - start)) s: $game/kelvarine.exe"
+
+# ---- Packaging: the stage, the portable zip and the installer from the game built above
+# (scripts/windows-installer.sh; the icon through scripts/windows-icon.sh).
+bash scripts/windows-installer.sh "$out"

@@ -54,7 +54,8 @@ class WinePrefix {
     std::string wine(const std::vector<std::string>& args, int* status = nullptr, const XServer* x = nullptr,
                      double timeoutSeconds = 120, std::string* err = nullptr) const;
     // Ends every process of the prefix and its server (wineserver -k), and waits until the
-    // server has gone.
+    // server has gone. Wine's desktop process keeps the X display (or none) of the program that
+    // started it, so a program meant for another X server needs the prefix ended first.
     void kill() const;
     // Waits until every process of the prefix has ended of its own accord and the server has
     // written the registry and quit (wineserver -w); false if that took over `timeoutSeconds`.
