@@ -515,10 +515,7 @@ Game::~Game()
     process_.reset();
 }
 
-namespace {
-
-// Console text with each "\r\n" made "\n".
-std::string unixLineEnds(std::string text)
+std::string unixLines(std::string text)
 {
     size_t kept = 0;
     for (size_t i = 0; i < text.size(); ++i)
@@ -528,17 +525,15 @@ std::string unixLineEnds(std::string text)
     return text;
 }
 
-}  // namespace
-
 std::string Game::out() const
 {
     const std::string text = readFile(dir_.file("stdout"));
-    return windowsProgram_ ? unixLineEnds(text) : text;
+    return windowsProgram_ ? unixLines(text) : text;
 }
 std::string Game::err() const
 {
     const std::string text = readFile(dir_.file("stderr"));
-    return windowsProgram_ ? unixLineEnds(text) : text;
+    return windowsProgram_ ? unixLines(text) : text;
 }
 
 bool Game::waitForOutput(const std::string& text, double timeoutSeconds) const

@@ -382,6 +382,10 @@ struct GameOptions {
     bool windowsProgram = false;
 };
 
+// The text with every "\r\n" made "\n": what a Windows program prints, compared with the
+// Linux game's lines.
+std::string unixLines(std::string text);
+
 // The game binary running on an X server, with its own temporary folder for shader
 // cache, sound recording and logs.
 class Game {

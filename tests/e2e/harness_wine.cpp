@@ -188,14 +188,4 @@ std::string windowsPath(const std::string& unixPath)
     return path;
 }
 
-std::string unixLines(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i)
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
-            out += text[i];
-    return out;
-}
-
 }  // namespace e2e

@@ -77,10 +77,6 @@ class WinePrefix {
 // A Unix path as Windows programs under Wine see it: Z: maps the Unix root.
 std::string windowsPath(const std::string& unixPath);
 
-// The text with every "\r\n" made "\n": what Windows programs print under Wine, compared with
-// the game's Linux transcript.
-std::string unixLines(const std::string& text);
-
 // What a Windows test needs and this machine or build lacks (wine, wineserver, the Windows build
 // folder, and the `files` given relative to it); empty when nothing. Under CI=true a missing
 // piece fails the test (scripts/test.sh runs package-windows.sh first); otherwise the test skips.

@@ -80,6 +80,9 @@ class WindowsGame : public ::testing::Test {
     void SetUp() override
     {
         ASSERT_WINE_READY(prefix, {"stage/kelvarine.exe"});
+        // Wine's desktop process keeps the X display of the program that started it: none
+        // may be left from elsewhere.
+        prefix->kill();
     }
 
     GameOptions options(const std::vector<std::string>& args = {}) const
@@ -243,6 +246,19 @@ class WindowsGameOnADesktop : public WindowsGame {
         ASSERT_EQ(0, desktop->run("timeout 20 xdotool windowactivate --sync " + id + " >/dev/null 2>&1"));
     }
 
+    // Once openbox has given the game's window the focus, Wine makes it Windows' active window
+    // a moment later, and drops the keys that come before: Return until one is heard.
+    void waitUntilTheGameHearsKeys() const
+    {
+        const auto heard = [&] { return occurrences(game->out(), "Saw Mac ENTER\n"); };
+        const size_t before = heard();
+        for (int tries = 0; tries < 20 && heard() == before; ++tries) {
+            game->key("Return");
+            waitUntil([&] { return heard() > before; }, 0.5);
+        }
+        ASSERT_GT(heard(), before) << "the game does not hear the keyboard again" << diagnostics(*game);
+    }
+
     // The processor time the game has used, in clock ticks (/proc/PID/stat).
     long cpuTicks() const
     {
@@ -276,7 +292,7 @@ TEST_F(WindowsGameOnADesktop, FootstepsStopWhenTheKeyboardLeavesMidWalk)
         kInputTimeout))
         << "the neighbour window did not show";
     ASSERT_NO_FATAL_FAILURE(activate(game->windowId()));
-    ASSERT_TRUE(e2e::fence(*game, kInputTimeout)) << diagnostics(*game);
+    ASSERT_NO_FATAL_FAILURE(waitUntilTheGameHearsKeys());
 
     const size_t mark = game->out().size();
     game->keyDown("Down");
@@ -291,7 +307,7 @@ TEST_F(WindowsGameOnADesktop, FootstepsStopWhenTheKeyboardLeavesMidWalk)
     EXPECT_LT(levelFromNow(*game, kInputTimeout), kStepsLevel) << "the footsteps go on after the keyboard left";
     game->keyUp("Down");
     ASSERT_NO_FATAL_FAILURE(activate(game->windowId()));
-    ASSERT_TRUE(e2e::fence(*game, kInputTimeout)) << diagnostics(*game);
+    ASSERT_NO_FATAL_FAILURE(waitUntilTheGameHearsKeys());
     EXPECT_LT(levelFromNow(*game, kInputTimeout), kStepsLevel) << "the footsteps came back without a key";
     ASSERT_NO_FATAL_FAILURE(quitWithEscape());
 }
@@ -319,7 +335,7 @@ TEST_F(WindowsGameOnADesktop, SleepsWhileMinimisedAndDrawsAgainOnceRestored)
     EXPECT_LT(minimised * 5, shown) << "the minimised game keeps working";
 
     ASSERT_NO_FATAL_FAILURE(activate(game->windowId()));
-    ASSERT_TRUE(e2e::fence(*game, kInputTimeout)) << diagnostics(*game);
+    ASSERT_NO_FATAL_FAILURE(waitUntilTheGameHearsKeys());
     Game::settle(500);
     const Geometry g = geometryNow(*game);
     EXPECT_EQ("", filledViewFaults(game->windowShot(), g.width, g.height)) << str(g);

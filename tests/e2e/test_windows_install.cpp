@@ -80,9 +80,8 @@ void expectGamePlays(const WinePrefix& prefix, const std::string& exe, const std
     auto x = XServer::xvfb();
     Game game(*x, prefix.gameOptions(exe, workDir));
     ASSERT_TRUE(game.waitForWindow("Kelvarine", kWindowTimeout)) << diagnostics(game);
-    EXPECT_TRUE(waitUntil([&] { return unixLines(game.out()).size() >= std::string(kStartupLines).size(); }, 20));
-    const std::string out = unixLines(game.out());
-    EXPECT_EQ(kStartupLines, out.substr(0, std::string(kStartupLines).size())) << diagnostics(game);
+    EXPECT_TRUE(game.waitForOutput(kStartupLines, 20)) << diagnostics(game);
+    EXPECT_EQ(0u, game.out().find(kStartupLines)) << diagnostics(game);
     game.key("Escape");
     EXPECT_EQ(0, game.waitExit(20)) << diagnostics(game);
 }
@@ -169,9 +168,14 @@ bool expectedChange(const std::string& entry)
     if (entry.find("[System\\\\CurrentControlSet\\\\Control\\\\Session Manager] \"PendingFileRenameOperations\"") !=
         std::string::npos)
         return true;
-    // Wine's X11 display driver writes its load time as the display adapter's driver date each time a program
-    // starts it (the game, and the installers).
-    if (entry.find("\"DriverDateData\"=") != std::string::npos)
+    // Wine's X11 display driver writes the display adapters' keys afresh each time a program starts it (the
+    // game, and the installers): its load time as their driver date, and the adapters and monitors of the X
+    // server it found, which differ between the tests' servers. Display adapters are class {4D36E968-...};
+    // monitors {4D36E96E-...}.
+    if (entry.find("\"DriverDateData\"=") != std::string::npos ||
+        entry.find("Control\\\\Class\\\\{4D36E968-E325-11CE-BFC1-08002BE10318}") != std::string::npos ||
+        entry.find("Control\\\\Class\\\\{4D36E96E-E325-11CE-BFC1-08002BE10318}") != std::string::npos ||
+        entry.find("Control\\\\Video\\\\") != std::string::npos)
         return true;
     return false;
 }
