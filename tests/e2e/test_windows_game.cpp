@@ -456,3 +456,37 @@ TEST_F(WindowsGameMode, AKilledGameLeavesTheDesktopsMode)
     game->waitExit(kInputTimeout);
     EXPECT_TRUE(waitUntil([&] { return mode() == "1920x1080"; }, 5)) << "after kill -9: " << mode();
 }
+
+// Two monitors, the right one under the pointer: the game switches no mode (Windows would
+// switch every monitor's layout around the primary one) and covers the monitor the player
+// is at, at its own size, through Windows' borderless full screen; F1 gives the window on
+// that monitor, F1 again covers it, and the layout is as it was after Escape.
+TEST_F(WindowsGame, OnTwoMonitorsCoversTheOneUnderThePointerAndSwitchesNoMode)
+{
+    const std::vector<Monitor> monitors = {{"DUMMY0", 1280, 1024, 0, 0, true}, {"DUMMY1", 1920, 1080, 1280, 0}};
+    std::unique_ptr<XServer> kms;
+    ASSERT_BROUGHT_UP(kms, XServer::xorgKmsLike(monitors));
+    const std::string before = layoutDump(*kms);
+    ASSERT_EQ(0, kms->run("xdotool mousemove 2240 540"));
+
+    game = std::make_unique<Game>(*kms, options());
+    ASSERT_TRUE(game->waitForOutput(kStartupLines, kStartTimeout)) << diagnostics(*game);
+    ASSERT_TRUE(waitUntil([&] { return str(geometryNow(*game)) == "1920x1080+1280+0"; }, kInputTimeout))
+        << str(game->windowGeometry()) << diagnostics(*game);
+    ASSERT_TRUE(e2e::fence(*game, kInputTimeout)) << diagnostics(*game);
+    Game::settle(300);
+    EXPECT_EQ("", filledViewFaults(game->windowShot(), 1920, 1080));
+    EXPECT_EQ(before, layoutDump(*kms)) << "a monitor's mode or place changed";
+
+    game->key("F1");
+    ASSERT_TRUE(waitUntil([&] { return geometryNow(*game).width == 800; }, kInputTimeout))
+        << str(game->windowGeometry()) << diagnostics(*game);
+    const Geometry windowed = geometryNow(*game);
+    EXPECT_GE(windowed.x, 1280 + 20) << "the window left the monitor: " << str(windowed);
+    EXPECT_LE(windowed.x, 1280 + 30) << str(windowed);
+    game->key("F1");
+    EXPECT_TRUE(waitUntil([&] { return str(geometryNow(*game)) == "1920x1080+1280+0"; }, kInputTimeout))
+        << str(game->windowGeometry());
+    ASSERT_NO_FATAL_FAILURE(quitWithEscape());
+    EXPECT_EQ(before, layoutDump(*kms));
+}

@@ -21,8 +21,6 @@ const char* const kGameModeString = "1024x768:32@72";
 ScreenTakeover returnTo = ScreenTakeover::kGameMode;  // how F1 takes full screen again
 bool holdsVideoMode = false;                          // game mode's video mode is switched
 bool fullScreenHeld = false;  // the window is in freeglut's full screen (borderless, over its monitor)
-int placeOnceLetGo = 0;       // 1 while freeglut lets go of full screen: the window is placed at reshape
-ScreenArea letGoPlace;        // where it goes then
 DEVMODEW gameVideoMode{};     // the mode game mode switched to
 
 HWND currentWindow()
@@ -184,17 +182,17 @@ void toggleFullScreen()
     window_ypos = plan.window_ypos;
     window_xsize = plan.window_xsize;
     window_ysize = plan.window_ysize;
-    placeOnceLetGo = 0;
     if (plan.releaseVideoMode) {
         releaseVideoMode(plan.place);
         holdsVideoMode = false;
     } else if (plan.leaveWindowManagerFullScreen) {
-        // freeglut gives the window back its frame and its place from before full screen;
-        // the saved place is given once it has.
+        // freeglut gives the window back its frame, and the place asked for together with
+        // leaving rather than its place from before full screen. Asked for later, at the
+        // reshape leaving causes, the place would make freeglut leave full screen a second
+        // time, which takes it again.
         glutLeaveFullScreen();
         fullScreenHeld = false;
-        placeOnceLetGo = 1;
-        letGoPlace = plan.place;
+        placeWindow(plan.place);
     } else if (plan.placeWindow) {
         placeWindow(plan.place);
     }
@@ -209,8 +207,5 @@ void toggleFullScreen()
 
 void screenReshaped()
 {
-    if (placeOnceLetGo == 1) {
-        placeOnceLetGo = 0;
-        placeWindow(letGoPlace);
-    }
+    // Windows places the window as it leaves full screen: nothing is left for the reshape.
 }
