@@ -170,12 +170,13 @@ bool expectedChange(const std::string& entry)
         return true;
     // Wine's X11 display driver writes the display adapters' keys afresh each time a program starts it (the
     // game, and the installers): its load time as their driver date, and the adapters and monitors of the X
-    // server it found, which differ between the tests' servers. Display adapters are class {4D36E968-...};
-    // monitors {4D36E96E-...}.
+    // server it found (their modes and sizes), which differ between the tests' servers. Display adapters are
+    // class {4D36E968-...}, monitors {4D36E96E-...} and Enum\DISPLAY.
     if (entry.find("\"DriverDateData\"=") != std::string::npos ||
         entry.find("Control\\\\Class\\\\{4D36E968-E325-11CE-BFC1-08002BE10318}") != std::string::npos ||
         entry.find("Control\\\\Class\\\\{4D36E96E-E325-11CE-BFC1-08002BE10318}") != std::string::npos ||
-        entry.find("Control\\\\Video\\\\") != std::string::npos)
+        entry.find("Control\\\\Video\\\\") != std::string::npos ||
+        entry.find("Enum\\\\DISPLAY\\\\") != std::string::npos)
         return true;
     return false;
 }
