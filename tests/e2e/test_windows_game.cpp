@@ -130,8 +130,9 @@ TEST_F(WindowsGame, StartsFullScreenWithTheFirstViewAndTheLinuxLinesInWindowsLin
 }
 
 // The Linux game and the Windows game side by side, each on its own X server, given the
-// same input: the same picture and, for a walk into the platform, the same lines.
-TEST_F(WindowsGame, ShowsTheLinuxGamesPictureAndWritesItsLinesForAWalkIntoThePlatform)
+// same input: the same picture, lit and unlit, and for a walk into the platform the same
+// lines; F3's tint comes and goes.
+TEST_F(WindowsGame, ShowsTheLinuxGamesPictureLitAndUnlitAndWritesItsLinesForAWalkIntoThePlatform)
 {
     std::unique_ptr<XServer> linuxServer = XServer::xvfb();
     ASSERT_EQ(0, linuxServer->run("xset r off"));
@@ -162,6 +163,37 @@ TEST_F(WindowsGame, ShowsTheLinuxGamesPictureAndWritesItsLinesForAWalkIntoThePla
         windowsShot.savePng(saved + "windows.png");
     }
     EXPECT_LT(share, 0.01) << "compare " << saved << "linux.png and " << saved << "windows.png";
+
+    // Unlit (L), both show the room alike again.
+    for (Game* g : both) {
+        g->key("l");
+        ASSERT_TRUE(e2e::fence(*g, kInputTimeout)) << diagnostics(*g);
+    }
+    Game::settle(300);
+    const Image linuxUnlit = linuxGame->windowShot(), windowsUnlit = game->windowShot();
+    EXPECT_GT(differingShare(windowsShot, windowsUnlit, sphereBox(1024, 768)), 0.5) << "L changed nothing";
+    EXPECT_LT(differingShare(linuxUnlit, windowsUnlit, sphereBox(1024, 768)), 0.01);
+    for (Game* g : both) {
+        g->key("l");
+        ASSERT_TRUE(e2e::fence(*g, kInputTimeout)) << diagnostics(*g);
+    }
+
+    // F3 tints the room in the sphere's colour, which drifts at random and may lie near
+    // white for a while; F3 again gives the white room back.
+    game->key("F3");
+    double tinted = 0;
+    waitUntil(
+        [&] {
+            tinted = differingShare(windowsShot, game->windowShot(), sphereBox(1024, 768));
+            return tinted > 0.3;
+        },
+        kInputTimeout);
+    EXPECT_GT(tinted, 0.3) << "F3 did not tint the room";
+    game->key("F3");
+    ASSERT_TRUE(e2e::fence(*game, kInputTimeout)) << diagnostics(*game);
+    Game::settle(300);
+    EXPECT_LT(differingShare(windowsShot, game->windowShot(), sphereBox(1024, 768)), 0.01)
+        << "the second F3 did not give the white room back";
 
     // Thirty steps bring the player against the platform's front plane, where the next
     // two are refused; a turn each way between.
