@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# run-pure-tests.sh [BUILD_DIR]: cross-builds for Windows the game's units that build there unchanged
-# (tests/windows/units, into BUILD_DIR/units; default build-windows/; the units above the platform layer only
-# when scripts/package-windows.sh has built BUILD_DIR/deps) and runs the pure units' tests under Wine in the
+# run-pure-tests.sh [BUILD_DIR]: cross-builds for Windows the game's pure units with their unit tests
+# (tests/windows/units, into BUILD_DIR/units; default build-windows/) and runs the tests under Wine in the
 # private prefix BUILD_DIR/wine-prefix. Fails when a unit does not build, when a test program imports a MinGW
 # runtime DLL, or when a test fails.
 set -euo pipefail
