@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "world/window.h"
+
 ScreenTakeover screenTakeover(bool xwayland, const std::string& windowManager)
 {
     if (xwayland || windowManager == "Weston WM") {
@@ -115,4 +117,30 @@ FullScreenPlan fullScreenKey(const ScreenState& state)
     plan.leaveWindowManagerFullScreen = !state.holdsVideoMode && state.windowManagerFullScreen;
     plan.placeWindow = true;
     return plan;
+}
+
+ScreenState screenStateNow(ScreenTakeover returnTo, bool holdsVideoMode, bool windowManagerFullScreen,
+                           const ScreenArea& window, const ScreenArea& monitor)
+{
+    ScreenState state;
+    state.fullscreen = fullscreen;
+    state.returnTo = returnTo;
+    state.holdsVideoMode = holdsVideoMode;
+    state.windowManagerFullScreen = windowManagerFullScreen;
+    state.window_xpos = window_xpos;
+    state.window_ypos = window_ypos;
+    state.window_xsize = window_xsize;
+    state.window_ysize = window_ysize;
+    state.window = window;
+    state.monitor = monitor;
+    return state;
+}
+
+void keepScreenPlan(const FullScreenPlan& plan)
+{
+    fullscreen = plan.fullscreen;
+    window_xpos = plan.window_xpos;
+    window_ypos = plan.window_ypos;
+    window_xsize = plan.window_xsize;
+    window_ysize = plan.window_ysize;
 }

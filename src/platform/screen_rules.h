@@ -84,3 +84,10 @@ struct FullScreenPlan {
 // on; from a window back to the full screen the game started with, on the monitor
 // the window is on, saving the window's place (from that monitor's corner) and size.
 FullScreenPlan fullScreenKey(const ScreenState& state);
+
+// Where F1 finds the game: the world's F1 variables (world/window.h) with how the platform
+// holds the screen now, `window` and the `monitor` it is on.
+ScreenState screenStateNow(ScreenTakeover returnTo, bool holdsVideoMode, bool windowManagerFullScreen,
+                           const ScreenArea& window, const ScreenArea& monitor);
+// The plan's F1 variables written to the world, as the platform carries the plan out.
+void keepScreenPlan(const FullScreenPlan& plan);

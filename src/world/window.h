@@ -22,7 +22,7 @@ extern int is_light_on;  // 1 while OpenGL lighting is enabled
 // ---- Written by the F3 key (input/noncharacter_keys.cpp) through toggleRoomTint; read by the scene ----
 extern int lights_on;  // 0 room drawn white; otherwise in the sphere's colour
 
-// ---- Written by F1 (platform/screen.cpp, toggleFullScreen) ----
+// ---- Written by F1 (toggleFullScreen, platform/screen.cpp and its Windows side, through keepScreenPlan) ----
 extern int fullscreen;                  // 1 while the window is to be full screen
 extern int window_xpos, window_ypos;    // windowed position, restored when leaving full screen
 extern int window_xsize, window_ysize;  // windowed size, restored likewise

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/screen_rules.h"
+#include "world/window.h"
 
 namespace {
 
@@ -151,19 +152,21 @@ TEST(FullScreenKey, TwiceOnOneMonitorAtTheOriginKeepsTheWindowsPlaceAndSize)
     const FullScreenPlan out = fullScreenKey(s);
     EXPECT_EQ("800x600+20+20", str(out.place));
 
-    // The player moves and resizes the window, then F1 again, then F1.
+    // The player moves and resizes the window, then F1 again, then F1: the saved place
+    // goes through the world's F1 variables, as the platform keeps it between presses.
+    const int saved[] = {fullscreen, window_xpos, window_ypos, window_xsize, window_ysize};
     ScreenState windowed = windowedAt({100, 50, 700, 500}, {0, 0, 1920, 1080}, ScreenTakeover::kGameMode);
     const FullScreenPlan in = fullScreenKey(windowed);
-    ScreenState back;
-    back.returnTo = ScreenTakeover::kGameMode;
-    back.holdsVideoMode = in.takeVideoMode;
-    back.window = {0, 0, 1024, 768};
-    back.monitor = {0, 0, 1024, 768};
-    back.window_xpos = in.window_xpos;
-    back.window_ypos = in.window_ypos;
-    back.window_xsize = in.window_xsize;
-    back.window_ysize = in.window_ysize;
+    keepScreenPlan(in);
+    EXPECT_EQ(1, fullscreen);
+    const ScreenState back =
+        screenStateNow(ScreenTakeover::kGameMode, in.takeVideoMode, false, {0, 0, 1024, 768}, {0, 0, 1024, 768});
     EXPECT_EQ("700x500+100+50", str(fullScreenKey(back).place));
+    fullscreen = saved[0];
+    window_xpos = saved[1];
+    window_ypos = saved[2];
+    window_xsize = saved[3];
+    window_ysize = saved[4];
 }
 
 }  // namespace

@@ -163,25 +163,12 @@ void takeScreen()
 
 void toggleFullScreen()
 {
-    ScreenState state;
-    state.fullscreen = fullscreen;
-    state.returnTo = returnTo;
-    state.holdsVideoMode = holdsVideoMode;
-    state.windowManagerFullScreen = fullScreenHeld;
-    state.window_xpos = window_xpos;
-    state.window_ypos = window_ypos;
-    state.window_xsize = window_xsize;
-    state.window_ysize = window_ysize;
-    state.window = {glutGet(GLUT_WINDOW_X), glutGet(GLUT_WINDOW_Y), glutGet(GLUT_WINDOW_WIDTH),
-                    glutGet(GLUT_WINDOW_HEIGHT)};
-    state.monitor = monitorOfWindow(state.window);
-    const FullScreenPlan plan = fullScreenKey(state);
+    const ScreenArea shown = {glutGet(GLUT_WINDOW_X), glutGet(GLUT_WINDOW_Y), glutGet(GLUT_WINDOW_WIDTH),
+                              glutGet(GLUT_WINDOW_HEIGHT)};
+    const FullScreenPlan plan =
+        fullScreenKey(screenStateNow(returnTo, holdsVideoMode, fullScreenHeld, shown, monitorOfWindow(shown)));
+    keepScreenPlan(plan);
 
-    fullscreen = plan.fullscreen;
-    window_xpos = plan.window_xpos;
-    window_ypos = plan.window_ypos;
-    window_xsize = plan.window_xsize;
-    window_ysize = plan.window_ysize;
     if (plan.releaseVideoMode) {
         releaseVideoMode(plan.place);
         holdsVideoMode = false;
