@@ -104,6 +104,14 @@ class WindowsGame : public ::testing::Test {
         ASSERT_TRUE(e2e::fence(*game, kInputTimeout)) << "the game does not hear the keyboard" << diagnostics(*game);
     }
 
+    // F1 from full screen, and the wait for the 800x600 window it gives.
+    void f1ToTheWindow()
+    {
+        game->key("F1");
+        ASSERT_TRUE(waitUntil([&] { return geometryNow(*game).width == 800; }, kInputTimeout))
+            << "after F1: " << str(game->windowGeometry()) << diagnostics(*game);
+    }
+
     void quitWithEscape()
     {
         game->key("Escape");
@@ -218,9 +226,7 @@ TEST_F(WindowsGame, ShowsTheLinuxGamesPictureLitAndUnlitAndWritesItsLinesForAWal
 TEST_F(WindowsGame, F1GivesTheSavedWindowAndF1AgainTheFullScreen)
 {
     ASSERT_NO_FATAL_FAILURE(start(*x, options()));
-    game->key("F1");
-    ASSERT_TRUE(waitUntil([&] { return geometryNow(*game).width == 800; }, kInputTimeout))
-        << str(game->windowGeometry());
+    ASSERT_NO_FATAL_FAILURE(f1ToTheWindow());
     // A framed window: the frame's corner at (20, 20), the inside below its title bar.
     const Geometry windowed = geometryNow(*game);
     EXPECT_EQ(600, windowed.height);
@@ -350,9 +356,7 @@ TEST_F(WindowsGameOnADesktop, FootstepsStopWhenTheKeyboardLeavesMidWalk)
 TEST_F(WindowsGameOnADesktop, SleepsWhileMinimisedAndDrawsAgainOnceRestored)
 {
     ASSERT_NO_FATAL_FAILURE(start(*desktop, options()));
-    game->key("F1");
-    ASSERT_TRUE(waitUntil([&] { return geometryNow(*game).width == 800; }, kInputTimeout))
-        << str(game->windowGeometry());
+    ASSERT_NO_FATAL_FAILURE(f1ToTheWindow());
     ASSERT_NO_FATAL_FAILURE(activate(game->windowId()));
     auto ticksOver = [&](int ms) {
         const long before = cpuTicks();
@@ -469,10 +473,8 @@ TEST_F(WindowsGameMode, SwitchesTheModeAndPutsTheDesktopsBackAtF1AndAtTheEnd)
     Game::settle(300);
     EXPECT_EQ("", filledViewFaults(game->windowShot(), 1024, 768));
 
-    game->key("F1");
+    ASSERT_NO_FATAL_FAILURE(f1ToTheWindow());
     EXPECT_TRUE(waitUntil([&] { return mode() == "1920x1080"; }, kInputTimeout)) << "after F1: " << mode();
-    EXPECT_TRUE(waitUntil([&] { return geometryNow(*game).width == 800; }, kInputTimeout))
-        << str(game->windowGeometry());
     game->key("F1");
     EXPECT_TRUE(waitUntil([&] { return mode() == "1024x768"; }, kInputTimeout)) << "after F1 again: " << mode();
     ASSERT_NO_FATAL_FAILURE(quitWithEscape());
@@ -510,9 +512,7 @@ TEST_F(WindowsGame, OnTwoMonitorsCoversTheOneUnderThePointerAndSwitchesNoMode)
     EXPECT_EQ("", filledViewFaults(game->windowShot(), 1920, 1080));
     EXPECT_EQ(before, layoutDump(*kms)) << "a monitor's mode or place changed";
 
-    game->key("F1");
-    ASSERT_TRUE(waitUntil([&] { return geometryNow(*game).width == 800; }, kInputTimeout))
-        << str(game->windowGeometry()) << diagnostics(*game);
+    ASSERT_NO_FATAL_FAILURE(f1ToTheWindow());
     const Geometry windowed = geometryNow(*game);
     EXPECT_GE(windowed.x, 1280 + 20) << "the window left the monitor: " << str(windowed);
     EXPECT_LE(windowed.x, 1280 + 30) << str(windowed);
