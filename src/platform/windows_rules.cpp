@@ -46,7 +46,7 @@ unsigned long keeperOf(const char* value)
     if (value == nullptr || *value == '\0') {
         return 0;
     }
-    // A Windows process id is 32 bits wide; unsigned long is 32 bits on Windows, 64 on Linux.
+    // Read wide: unsigned long is 32 bits on Windows, 64 on Linux.
     unsigned long long id = 0;
     for (const char* c = value; *c != '\0'; ++c) {
         if (*c < '0' || *c > '9') {

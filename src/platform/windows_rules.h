@@ -30,6 +30,7 @@ struct VideoMode {
 bool modeNeedsRestoring(const VideoMode& shown, const VideoMode& desktop);
 
 // The name of the environment variable that makes a start of the game its keeper, and the
-// game's process id read from its value: 0 when it holds no such id.
+// value of the game's process handle the keeper inherited, read from it: 0 when it holds no
+// such value. Windows' handle values fit in 32 bits.
 inline constexpr char kKeeperVariable[] = "KELVARINE_KEEPER_OF";
 unsigned long keeperOf(const char* value);

@@ -65,7 +65,7 @@ TEST(KeeperOnWindows, RestoresOnlyAModeThatDiffersFromTheDesktops)
     EXPECT_FALSE(modeNeedsRestoring({1024, 768, 32, 72}, VideoMode{})) << "no desktop mode to go back to";
 }
 
-TEST(KeeperOnWindows, IsAStartWithTheGamesProcessId)
+TEST(KeeperOnWindows, IsAStartGivenTheGamesProcessHandle)
 {
     EXPECT_EQ(4242u, keeperOf("4242"));
     EXPECT_EQ(4294967295u, keeperOf("4294967295"));

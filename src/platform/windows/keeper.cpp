@@ -4,8 +4,10 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/windows_rules.h"
 
@@ -23,36 +25,24 @@ VideoMode readMode(DWORD which)
     return {mode.dmPelsWidth, mode.dmPelsHeight, mode.dmBitsPerPel, mode.dmDisplayFrequency};
 }
 
-std::wstring readyEventName(DWORD game)
+// The keeper's whole life: it holds the game's process from before the game first switches
+// the mode (a handle it inherited at its start), and once that process has ended, however it
+// ended, puts the desktop's mode (the registry's) back where another is shown. Windows itself
+// undoes a game's CDS_FULLSCREEN switch at its end; Wine, which runs the game on Linux, does not.
+[[noreturn]] void keep(HANDLE game)
 {
-    return L"Local\\kelvarine-keeper-" + std::to_wstring(game);
-}
-
-// The keeper's whole life: it holds the game's process from before the game switches the
-// mode (the game waits for it), and once that process has ended, however it ended, puts the
-// desktop's mode (the registry's) back where another is shown. Windows itself undoes a
-// game's CDS_FULLSCREEN switch at its end; Wine, which runs the game on Linux, does not.
-[[noreturn]] void keep(DWORD gameId)
-{
-    const HANDLE game = OpenProcess(SYNCHRONIZE, FALSE, gameId);
-    const HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, readyEventName(gameId).c_str());
-    if (ready != nullptr) {
-        SetEvent(ready);
-        CloseHandle(ready);
-    }
-    if (game != nullptr) {
-        WaitForSingleObject(game, INFINITE);
-        if (modeNeedsRestoring(readMode(ENUM_CURRENT_SETTINGS), readMode(ENUM_REGISTRY_SETTINGS))) {
-            ChangeDisplaySettingsExW(nullptr, nullptr, nullptr, 0, nullptr);
-        }
+    if (WaitForSingleObject(game, INFINITE) == WAIT_OBJECT_0 &&
+        modeNeedsRestoring(readMode(ENUM_CURRENT_SETTINGS), readMode(ENUM_REGISTRY_SETTINGS))) {
+        ChangeDisplaySettingsExW(nullptr, nullptr, nullptr, 0, nullptr);
     }
     ExitProcess(0);
 }
 
 bool keeperStarted = false;
 
-// Starts the keeper (this program again, with the game's process id in its environment)
-// and waits until it holds the game's process. Without one the game plays all the same.
+// Starts the keeper: this program again, given a handle of the game's process and that
+// handle's value in its environment. It holds the game from its first instruction, so the
+// game goes on at once. Without one the game plays all the same.
 void startKeeperProcess()
 {
     keeperStarted = true;
@@ -61,27 +51,38 @@ void startKeeperProcess()
     if (length == 0 || length >= MAX_PATH) {
         return;
     }
-    const DWORD self = GetCurrentProcessId();
-    const HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, readyEventName(self).c_str());
-    if (ready == nullptr) {
+    HANDLE game = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &game, SYNCHRONIZE, TRUE, 0)) {
         return;
     }
-    const std::wstring variable(kKeeperVariable, kKeeperVariable + sizeof kKeeperVariable - 1);
-    SetEnvironmentVariableW(variable.c_str(), std::to_wstring(self).c_str());
-    std::wstring commandLine = L"\"" + std::wstring(exe) + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION started{};
-    // No handle of the game's is passed on: a pipe from the game ends when the game does.
-    if (CreateProcessW(exe, &commandLine[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW | DETACHED_PROCESS, nullptr,
-                       nullptr, &startup, &started)) {
-        const HANDLE either[] = {ready, started.hProcess};
-        WaitForMultipleObjects(2, either, FALSE, 5000);
-        CloseHandle(started.hThread);
-        CloseHandle(started.hProcess);
+    // That handle alone goes to the keeper: a pipe from the game ends when the game does.
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    std::vector<char> storage(size);
+    const auto handles = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage.data());
+    if (size == 0 || !InitializeProcThreadAttributeList(handles, 1, 0, &size)) {
+        CloseHandle(game);
+        return;
     }
-    SetEnvironmentVariableW(variable.c_str(), nullptr);
-    CloseHandle(ready);
+    if (UpdateProcThreadAttribute(handles, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &game, sizeof game, nullptr,
+                                  nullptr)) {
+        const std::wstring variable(kKeeperVariable, kKeeperVariable + sizeof kKeeperVariable - 1);
+        SetEnvironmentVariableW(variable.c_str(), std::to_wstring(reinterpret_cast<uintptr_t>(game)).c_str());
+        std::wstring commandLine = L"\"" + std::wstring(exe) + L"\"";
+        STARTUPINFOEXW startup{};
+        startup.StartupInfo.cb = sizeof startup;
+        startup.lpAttributeList = handles;
+        PROCESS_INFORMATION started{};
+        if (CreateProcessW(exe, &commandLine[0], nullptr, nullptr, TRUE,
+                           CREATE_NO_WINDOW | DETACHED_PROCESS | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
+                           &startup.StartupInfo, &started)) {
+            CloseHandle(started.hThread);
+            CloseHandle(started.hProcess);
+        }
+        SetEnvironmentVariableW(variable.c_str(), nullptr);
+    }
+    DeleteProcThreadAttributeList(handles);
+    CloseHandle(game);
 }
 
 // ---- The player's message ----
@@ -106,9 +107,9 @@ void showThePlayer()
 void startKeeper(const std::string&)
 {
     // A start with the keeper's variable is the keeper of the game that started it.
-    const DWORD game = keeperOf(std::getenv(kKeeperVariable));
+    const unsigned long game = keeperOf(std::getenv(kKeeperVariable));
     if (game != 0) {
-        keep(game);
+        keep(reinterpret_cast<HANDLE>(static_cast<uintptr_t>(game)));
     }
 }
 
