@@ -59,3 +59,14 @@ unsigned long keeperOf(const char* value)
     }
     return static_cast<unsigned long>(id);
 }
+
+AwayChange gameModeOnActivation(bool gameActive, bool holdsVideoMode, bool away)
+{
+    if (!gameActive && holdsVideoMode) {
+        return AwayChange::kLetGo;
+    }
+    if (gameActive && away) {
+        return AwayChange::kTakeBack;
+    }
+    return AwayChange::kNone;
+}

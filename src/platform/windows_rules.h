@@ -34,3 +34,14 @@ bool modeNeedsRestoring(const VideoMode& shown, const VideoMode& desktop);
 // such value. Windows' handle values fit in 32 bits.
 inline constexpr char kKeeperVariable[] = "KELVARINE_KEEPER_OF";
 unsigned long keeperOf(const char* value);
+
+// What game mode does when Windows activates another program (Alt-Tab, a click on the
+// taskbar) or the game again. Windows does not let a game keep the keyboard, so a game
+// that held on to the screen would leave its mode and its window over the program the
+// player went to.
+enum class AwayChange {
+    kNone,
+    kLetGo,  // another program active while the game holds its video mode: the desktop's mode back, the game minimised
+    kTakeBack,  // the game active again after letting go: its video mode and full screen again
+};
+AwayChange gameModeOnActivation(bool gameActive, bool holdsVideoMode, bool away);

@@ -448,7 +448,12 @@ class WindowsGameMode : public WindowsGame {
         WindowsGame::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_BROUGHT_UP(xorg, XServer::xorgDummy(1920, 1080));
+        ASSERT_BROUGHT_UP(xorg, desktop());
+    }
+
+    virtual BringUp desktop() const
+    {
+        return XServer::xorgDummy(1920, 1080);
     }
 
     // The video mode the monitor shows, as "WIDTHxHEIGHT". Wine switches it through RandR.
@@ -521,4 +526,45 @@ TEST_F(WindowsGame, OnTwoMonitorsCoversTheOneUnderThePointerAndSwitchesNoMode)
         << str(game->windowGeometry());
     ASSERT_NO_FATAL_FAILURE(quitWithEscape());
     EXPECT_EQ(before, layoutDump(*kms));
+}
+
+// Windows lets the player go to another program at any time (Alt-Tab, the taskbar): game
+// mode then gives the desktop's mode back, and takes the game's again when the player returns.
+class WindowsGameModeUnderOpenbox : public WindowsGameMode {
+  protected:
+    BringUp desktop() const override
+    {
+        return XServer::withWindowManager(XServer::xorgDummy(1920, 1080), "openbox");
+    }
+};
+
+TEST_F(WindowsGameModeUnderOpenbox, GivesTheDesktopsModeBackWhileAnotherProgramIsActive)
+{
+    game = std::make_unique<Game>(*xorg, options());
+    ASSERT_TRUE(game->waitForOutput(kStartupLines, kStartTimeout)) << diagnostics(*game);
+    ASSERT_TRUE(waitUntil([&] { return mode() == "1024x768"; }, kInputTimeout)) << mode() << diagnostics(*game);
+    ASSERT_TRUE(waitUntil([&] { return str(geometryNow(*game)) == "1024x768+0+0"; }, kInputTimeout))
+        << str(game->windowGeometry());
+    const std::string gameId = game->windowId();
+
+    TempDir dir;
+    auto neighbour = openXmessage(*xorg, dir, {"-title", "Neighbour", "-geometry", "300x100+700+60"}, "a neighbour");
+    std::string neighbourId;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            std::istringstream ids(xorg->capture("xdotool search --onlyvisible --name '^Neighbour$' 2>/dev/null"));
+            return bool(ids >> neighbourId);
+        },
+        kInputTimeout))
+        << "the neighbour window did not show";
+    ASSERT_EQ(0, xorg->run("timeout 20 xdotool windowactivate --sync " + neighbourId + " >/dev/null 2>&1"));
+    EXPECT_TRUE(waitUntil([&] { return mode() == "1920x1080"; }, kInputTimeout))
+        << "with the neighbour active: " << mode();
+
+    ASSERT_EQ(0, xorg->run("timeout 20 xdotool windowactivate --sync " + gameId + " >/dev/null 2>&1"));
+    EXPECT_TRUE(waitUntil([&] { return mode() == "1024x768"; }, kInputTimeout)) << "back in the game: " << mode();
+    EXPECT_TRUE(waitUntil([&] { return str(geometryNow(*game)) == "1024x768+0+0"; }, kInputTimeout))
+        << str(game->windowGeometry());
+    ASSERT_NO_FATAL_FAILURE(quitWithEscape());
+    EXPECT_TRUE(waitUntil([&] { return mode() == "1920x1080"; }, kInputTimeout)) << "after Escape: " << mode();
 }

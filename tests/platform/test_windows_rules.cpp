@@ -75,4 +75,23 @@ TEST(KeeperOnWindows, IsAStartGivenTheGamesProcessHandle)
     EXPECT_EQ(0u, keeperOf(nullptr));
 }
 
+TEST(GameModeOnActivation, LetsGoForAnotherProgramAndTakesBackOnlyWhatItLetGo)
+{
+    struct Case {
+        const char* what;
+        bool gameActive, holdsVideoMode, away;
+        AwayChange change;
+    } const cases[] = {
+        {"Alt-Tab away from game mode", false, true, false, AwayChange::kLetGo},
+        {"back to the game after that", true, false, true, AwayChange::kTakeBack},
+        {"Alt-Tab away from the F1 window", false, false, false, AwayChange::kNone},
+        {"back to the F1 window", true, false, false, AwayChange::kNone},
+        {"another program again while away", false, false, true, AwayChange::kNone},
+        {"the game active in game mode", true, true, false, AwayChange::kNone},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(gameModeOnActivation(c.gameActive, c.holdsVideoMode, c.away), c.change) << c.what;
+    }
+}
+
 }  // namespace

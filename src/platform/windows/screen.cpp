@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/keeper.h"
+#include "platform/windows_rules.h"
 #include "world/window.h"
 
 namespace {
@@ -20,8 +21,12 @@ const char* const kGameModeString = "1024x768:32@72";
 // ---- Written by takeScreen and toggleFullScreen ----
 ScreenTakeover returnTo = ScreenTakeover::kGameMode;  // how F1 takes full screen again
 bool holdsVideoMode = false;                          // game mode's video mode is switched
-bool fullScreenHeld = false;  // the window is in freeglut's full screen (borderless, over its monitor)
-DEVMODEW gameVideoMode{};     // the mode game mode switched to
+bool fullScreenHeld = false;    // the window is in freeglut's full screen (borderless, over its monitor)
+DEVMODEW gameVideoMode{};       // the mode game mode switched to
+int gameModeId = 0;             // game mode's GLUT window, once entered
+HWND gameModeHandle = nullptr;  // and its Windows window
+bool away = false;              // game mode let go while another program is active
+HHOOK activationHook = nullptr;
 
 HWND currentWindow()
 {
@@ -117,6 +122,46 @@ void takeVideoMode()
     restyle({0, 0, static_cast<int>(now.dmPelsWidth), static_cast<int>(now.dmPelsHeight)}, false);
 }
 
+bool gameIsActive()
+{
+    DWORD process = 0;
+    const HWND foreground = GetForegroundWindow();
+    return foreground != nullptr && GetWindowThreadProcessId(foreground, &process) != 0 &&
+           process == GetCurrentProcessId();
+}
+
+// Another program active: the desktop's mode back and the game's window behind every other;
+// the game again: its mode and full screen on top.
+// Carried out from GLUT's loop, not inside the activation's own messages.
+void followActivation(int)
+{
+    switch (gameModeOnActivation(gameIsActive(), holdsVideoMode, away)) {
+    case AwayChange::kLetGo:
+        // Below every other window, and so no longer on top of them all.
+        SetWindowPos(gameModeHandle, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        ChangeDisplaySettingsExW(nullptr, nullptr, nullptr, 0, nullptr);
+        holdsVideoMode = false;
+        away = true;
+        break;
+    case AwayChange::kTakeBack:
+        glutSetWindow(gameModeId);
+        takeVideoMode();
+        holdsVideoMode = true;
+        away = false;
+        break;
+    case AwayChange::kNone:
+        break;
+    }
+}
+
+LRESULT CALLBACK watchActivation(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HC_ACTION && reinterpret_cast<const CWPSTRUCT*>(lParam)->message == WM_ACTIVATEAPP) {
+        glutTimerFunc(0, followActivation, 0);
+    }
+    return CallNextHookEx(activationHook, code, wParam, lParam);
+}
+
 }  // namespace
 
 bool inGameMode()
@@ -156,6 +201,9 @@ void takeScreen()
     gameVideoMode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL | DM_DISPLAYFREQUENCY;
     // The taskbar and Alt-Tab show the game-mode window by its title, freeglut's own otherwise.
     glutSetWindowTitle("Kelvarine");
+    gameModeId = gameModeWindow;
+    gameModeHandle = currentWindow();
+    activationHook = SetWindowsHookExW(WH_CALLWNDPROC, watchActivation, nullptr, GetCurrentThreadId());
     glutSetWindow(window);
     glutHideWindow();
     glutSetWindow(gameModeWindow);
