@@ -43,6 +43,20 @@ std::string stageDir()
     return windowsBuildDir() + "/stage";
 }
 
+// The id of a visible window titled `title` on `x`, once there is one; "" if none came.
+std::string visibleWindow(const XServer& x, const std::string& title)
+{
+    std::string id;
+    waitUntil(
+        [&] {
+            std::istringstream ids(
+                x.capture("xdotool search --onlyvisible --name " + quote("^" + title + "$") + " 2>/dev/null"));
+            return bool(ids >> id);
+        },
+        kStartTimeout);
+    return id;
+}
+
 // The window's inside on the screen, read afresh.
 Geometry geometryNow(Game& game)
 {
@@ -321,14 +335,8 @@ TEST_F(WindowsGameOnADesktop, FootstepsStopWhenTheKeyboardLeavesMidWalk)
     ASSERT_EQ(0, desktop->run("xset r on r rate 660 25"));
     ASSERT_NO_FATAL_FAILURE(start(*desktop, options()));
     auto neighbour = openXmessage(*desktop, dir, {"-title", "Neighbour", "-geometry", "300x100+700+60"}, "a neighbour");
-    std::string neighbourId;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            std::istringstream ids(desktop->capture("xdotool search --onlyvisible --name '^Neighbour$' 2>/dev/null"));
-            return bool(ids >> neighbourId);
-        },
-        kInputTimeout))
-        << "the neighbour window did not show";
+    const std::string neighbourId = visibleWindow(*desktop, "Neighbour");
+    ASSERT_NE("", neighbourId) << "the neighbour window did not show";
     ASSERT_NO_FATAL_FAILURE(activate(game->windowId()));
     ASSERT_NO_FATAL_FAILURE(waitUntilTheGameHearsKeys());
 
@@ -417,15 +425,8 @@ TEST_F(WindowsGame, WithoutASoundDeviceTellsThePlayerInAMessageBoxAndEndsWithSta
     GameOptions o = options();
     o.soundDriver = "nosuchdriver";
     game = std::make_unique<Game>(*x, o);
-    std::string box;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            std::istringstream ids(
-                x->capture("xdotool search --onlyvisible --name '^Kelvarine could not start$' 2>/dev/null"));
-            return bool(ids >> box);
-        },
-        kStartTimeout))
-        << "no message box" << diagnostics(*game);
+    const std::string box = visibleWindow(*x, "Kelvarine could not start");
+    ASSERT_NE("", box) << "no message box" << diagnostics(*game);
     EXPECT_TRUE(game->running()) << "the game ended before the player could read why";
     ASSERT_EQ(0, x->run("xdotool windowfocus --sync " + box + " key Return >/dev/null 2>&1"));
     EXPECT_EQ(1, game->waitExit(kInputTimeout)) << diagnostics(*game);
@@ -549,14 +550,8 @@ TEST_F(WindowsGameModeUnderOpenbox, GivesTheDesktopsModeBackWhileAnotherProgramI
 
     TempDir dir;
     auto neighbour = openXmessage(*xorg, dir, {"-title", "Neighbour", "-geometry", "300x100+700+60"}, "a neighbour");
-    std::string neighbourId;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            std::istringstream ids(xorg->capture("xdotool search --onlyvisible --name '^Neighbour$' 2>/dev/null"));
-            return bool(ids >> neighbourId);
-        },
-        kInputTimeout))
-        << "the neighbour window did not show";
+    const std::string neighbourId = visibleWindow(*xorg, "Neighbour");
+    ASSERT_NE("", neighbourId) << "the neighbour window did not show";
     ASSERT_EQ(0, xorg->run("timeout 20 xdotool windowactivate --sync " + neighbourId + " >/dev/null 2>&1"));
     EXPECT_TRUE(waitUntil([&] { return mode() == "1920x1080"; }, kInputTimeout))
         << "with the neighbour active: " << mode();
