@@ -27,7 +27,7 @@ constexpr double kExitTimeout = 10;
 const char kDesktopColour[] = "#4060a0";
 
 // The game's window, found by the title it has in this way of holding the screen.
-bool windowIs(Game& game, const std::string& title, const Rect& want)
+bool windowIs(Game& game, const std::string& title, const Rect& want, double timeoutSeconds = kInputTimeout)
 {
     return waitUntil(
         [&] {
@@ -36,7 +36,7 @@ bool windowIs(Game& game, const std::string& title, const Rect& want)
             const Geometry g = game.windowGeometry();
             return g.x == want.x && g.y == want.y && g.width == want.width && g.height == want.height;
         },
-        kInputTimeout);
+        timeoutSeconds);
 }
 
 std::string str(const Geometry& g)
@@ -382,15 +382,21 @@ TEST(KWinTwoOutputs, F1KeepsTheGameOnTheOutputItIsOn)
     std::string why;
     Game game(*x, playing());
     ASSERT_TRUE(windowIs(game, "Kelvarine", {0, 0, 1280, 1024})) << str(game.windowGeometry()) << diagnostics(game);
-    // The player moves the game to the other output, as KWin's own shortcut does.
-    ASSERT_TRUE(kwinScript(*x,
-                           "var cs = workspace.clientList();"
-                           "for (var i = 0; i < cs.length; ++i)"
-                           "  if (cs[i].caption == 'Kelvarine') workspace.sendClientToScreen(cs[i], 1);",
-                           &why))
-        << why;
+    // The player moves the game to the other output, as KWin's own shortcut does. KWin may
+    // still be settling the new window's full screen on the first output, which then undoes
+    // the move: the move is asked for again until it holds.
     const Rect second{1280, 0, 1280, 1024};
-    ASSERT_TRUE(windowIs(game, "Kelvarine", second)) << str(game.windowGeometry()) << diagnostics(game);
+    bool moved = false;
+    for (int attempt = 0; attempt < 3 && !moved; ++attempt) {
+        ASSERT_TRUE(kwinScript(*x,
+                               "var cs = workspace.clientList();"
+                               "for (var i = 0; i < cs.length; ++i)"
+                               "  if (cs[i].caption == 'Kelvarine') workspace.sendClientToScreen(cs[i], 1);",
+                               &why))
+            << why;
+        moved = windowIs(game, "Kelvarine", second, 5);
+    }
+    ASSERT_TRUE(moved) << str(game.windowGeometry()) << diagnostics(game);
 
     game.key("F1");
     ASSERT_TRUE(windowIs(game, "Kelvarine", {1300, 20, 800, 600}))
