@@ -59,26 +59,17 @@ std::vector<int> processesWithEnvironment(const std::string& entry)
     return found;
 }
 
-// The id of a visible top-level window whose _NET_WM_NAME and WM_NAME are exactly `title`,
-// "" if none appears within `timeoutSeconds`.
-std::string waitForTitledWindow(const XServer& x, const std::string& title, double timeoutSeconds)
+// The id of the visible window titled `title` once it shows, "" if none came within `timeoutSeconds` or its two
+// names (_NET_WM_NAME in UTF-8 and WM_NAME) are not both exactly `title`.
+std::string messageWindow(const XServer& x, const std::string& title, double timeoutSeconds)
 {
-    std::string id;
-    waitUntil(
-        [&] {
-            std::istringstream ids(x.capture("xdotool search --onlyvisible --name . 2>/dev/null"));
-            for (std::string candidate; ids >> candidate;) {
-                const std::string names = x.capture("xprop -id " + candidate + " _NET_WM_NAME WM_NAME 2>/dev/null");
-                if (names.find("_NET_WM_NAME(UTF8_STRING) = \"" + title + "\"\n") != std::string::npos &&
-                    names.find("WM_NAME(STRING) = \"" + title + "\"\n") != std::string::npos) {
-                    id = candidate;
-                    return true;
-                }
-            }
-            return false;
-        },
-        timeoutSeconds);
-    return id;
+    const std::string id = waitForTitledWindow(x, title, timeoutSeconds);
+    if (id.empty())
+        return id;
+    const std::string names = x.capture("xprop -id " + id + " _NET_WM_NAME WM_NAME 2>/dev/null");
+    const bool both = names.find("_NET_WM_NAME(UTF8_STRING) = \"" + title + "\"\n") != std::string::npos &&
+                      names.find("WM_NAME(STRING) = \"" + title + "\"\n") != std::string::npos;
+    return both ? id : "";
 }
 
 // Where a window's inside lies on the screen (xwininfo).
@@ -234,7 +225,7 @@ TEST(Notice, MessageWindowShowsTheTextInLinesAndClosesAsAsked)
         auto x = XServer::xvfb();
         TempDir dir;
         auto probe = startProbe(dir, {"window", x->display(), title, text}, {}, {"DISPLAY"});
-        const std::string id = waitForTitledWindow(*x, title, 10);
+        const std::string id = messageWindow(*x, title, 10);
         ASSERT_FALSE(id.empty()) << readFile(dir.file("probe.err"));
         const Rect window = windowRect(*x, id);
         EXPECT_NEAR(1024 / 2, window.x + window.width / 2, 1);
@@ -300,7 +291,7 @@ TEST_F(MenuStart, WithoutANotificationServiceThePlayerGetsTheLineInAMessageWindo
     TempDir runtime;
     ASSERT_NO_FATAL_FAILURE(
         startWithoutSoundDevice({{"XDG_RUNTIME_DIR", runtime.path()}}, {"DBUS_SESSION_BUS_ADDRESS"}));
-    const std::string id = waitForTitledWindow(*x, "Kelvarine could not start", 10);
+    const std::string id = messageWindow(*x, "Kelvarine could not start", 10);
     ASSERT_FALSE(id.empty()) << "no message window after the game ended";
     const Rect window = windowRect(*x, id);
     Rect button;
@@ -344,7 +335,7 @@ TEST(Notice, MessageWindowEndsQuietlyWhenTheServerGoesAway)
     auto x = XServer::xvfb();
     TempDir dir;
     auto probe = startProbe(dir, {"window", "", "Kelvarine could not start", kSoundLine}, {{"DISPLAY", x->display()}});
-    ASSERT_FALSE(waitForTitledWindow(*x, "Kelvarine could not start", 10).empty()) << readFile(dir.file("probe.err"));
+    ASSERT_FALSE(messageWindow(*x, "Kelvarine could not start", 10).empty()) << readFile(dir.file("probe.err"));
     x.reset();
     // Xlib's own handler would end the process with status 1.
     EXPECT_EQ(0, probe->wait(5)) << readFile(dir.file("probe.err"));
