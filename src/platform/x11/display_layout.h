@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/layout_rules.h"
+#include "platform/x11/layout_rules.h"
 #include "platform/screen_rules.h"
 
 // The active monitors, in the server's order (RandR's monitors); the whole screen as
