@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/x11/display_layout.h"
 #include "platform/keeper.h"
+#include "platform/x11/display_layout.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 
+#include "platform/keeper.h"
+#include "platform/pointer_place.h"
 #include "platform/x11/desktop_facts.h"
 #include "platform/x11/display_layout.h"
 #include "platform/x11/game_mode.h"
-#include "platform/keeper.h"
-#include "platform/pointer_place.h"
 #include "world/window.h"
 
 namespace {
