@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/x11/notice.h"
+#include "platform/x11/message_window.h"
+#include "platform/x11/notification.h"
 
 int main(int argc, char** argv)
 {

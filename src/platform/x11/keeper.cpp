@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "platform/x11/display_layout.h"
-#include "platform/x11/notice.h"
+#include "platform/x11/message_window.h"
+#include "platform/x11/notification.h"
 
 namespace {
 
