@@ -1,5 +1,5 @@
 // What a player without a terminal sees of a start-up failure: a desktop notification (dunst), no bus started where
-// none runs, the message window.
+// none runs, the message window (on the monitor the pointer is on).
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -241,6 +241,41 @@ TEST(Notice, MessageWindowShowsTheTextInLinesAndClosesAsAsked)
             x->run(std::string("xdotool key ") + how);
         }
         EXPECT_EQ(0, probe->wait(5)) << readFile(dir.file("probe.err"));
+    }
+}
+
+// A failed start from the menu with no notification service and no window manager to place the message window:
+// it shows wholly on the monitor the pointer is on, centred there. On two monitors side by side the middle of the
+// whole screen is the seam between them.
+TEST(Notice, MessageWindowShowsWhollyOnTheMonitorThePointerIsOn)
+{
+    const std::vector<Monitor> monitors = {{"DUMMY0", 1920, 1080, 0, 0, true}, {"DUMMY1", 1920, 1080, 1920, 0, false}};
+    std::unique_ptr<XServer> x;
+    ASSERT_BROUGHT_UP(x, XServer::xorgKmsLike(monitors, false));
+    for (const Monitor& m : monitors) {
+        SCOPED_TRACE("the pointer on " + m.output);
+        ASSERT_EQ(0, x->run("xdotool mousemove " + std::to_string(m.x + 300) + " " + std::to_string(m.y + 200)));
+        TempDir runtime;
+        GameOptions o;
+        o.soundDriver = "none_available";
+        o.env = {{"XDG_RUNTIME_DIR", runtime.path()}};
+        o.unset = {"DBUS_SESSION_BUS_ADDRESS"};
+        Game game(*x, o);
+        ASSERT_EQ(1, game.waitExit(30)) << diagnostics(game);
+        const std::string id = messageWindow(*x, "Kelvarine could not start", 10);
+        ASSERT_FALSE(id.empty()) << "no message window after the game ended";
+        const Rect window = windowRect(*x, id);
+        EXPECT_TRUE(window.x >= m.x && window.x + window.width <= m.x + m.width && window.y >= m.y &&
+                    window.y + window.height <= m.y + m.height)
+            << "the window at " << window.width << "x" << window.height << "+" << window.x << "+" << window.y
+            << " is not wholly on " << describe({m});
+        EXPECT_NEAR(m.x + m.width / 2, window.x + window.width / 2, 1);
+        EXPECT_NEAR(m.y + m.height / 2, window.y + window.height / 2, 1);
+        Rect button;
+        EXPECT_TRUE(waitUntil([&] { return bool(showsTextInLines(screenshot(*x), window, kSoundLine, &button)); }, 10));
+        ASSERT_EQ(0, x->run("xdotool key Return"));
+        EXPECT_TRUE(waitUntil([&] { return waitForTitledWindow(*x, "Kelvarine could not start", 0).empty(); }, 10))
+            << "the message window did not close on Return";
     }
 }
 
