@@ -1,5 +1,5 @@
-// Stands in for the caller of the notice functions until the game's keeper calls them: exit 0 when the call returns
-// true.
+// Calls one notice function as the keeper does after a failed start, for the end-to-end tests: exit 0 when the call
+// returns true.
 #include <cstdio>
 #include <string>
 

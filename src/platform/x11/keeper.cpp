@@ -20,7 +20,7 @@
 
 namespace {
 
-// The game's end of the socket to the keeper; -1 without a keeper.
+// The game's end of the socket to the keeper; -1 without a keeper. Written by startKeeper, once.
 int keeperSocket = -1;
 
 void tell(KeeperNote note, const std::string& text)

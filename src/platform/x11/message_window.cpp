@@ -17,7 +17,7 @@
 
 namespace {
 
-// Where a lost X server sends the message window, instead of Xlib's exit().
+// Where a lost X server sends the message window, instead of Xlib's exit(). Written by showMessageWindow's setjmp.
 std::jmp_buf serverLost;
 
 int ignoreXError(Display*, XErrorEvent*)
