@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
-static int seeded = 0;  // 1 once srand has run
+static int seeded = 0;  // 1 once srand has run; written by get_random
 
 int get_random(int low, int high)
 {

@@ -65,6 +65,20 @@ TEST_F(Startup, RunsWindowedOnXvfbPrintsStartupLinesAndQuitsOnEscape)
     EXPECT_EQ(0, game.waitExit(kExitTimeout)) << diagnostics(game);
 }
 
+// libdbus serves only the notice of a failed start, so a game that plays has not loaded it, nor what it brings.
+TEST_F(Startup, APlayingGameHasNotLoadedLibdbusOrWhatItBrings)
+{
+    Game game(*x);
+    ASSERT_TRUE(game.waitForWindow("Kelvarine", kWindowTimeout)) << diagnostics(game);
+    ASSERT_TRUE(game.waitForOutput("init - no errors after alGenSources\n", kWindowTimeout)) << diagnostics(game);
+    const std::string maps = e2e::readFile("/proc/" + std::to_string(game.pid()) + "/maps");
+    ASSERT_NE(std::string::npos, maps.find("libGL")) << "no libraries read from the game's maps:\n" << maps;
+    for (const char* library : {"libdbus-1.so", "libsystemd.so", "libgcrypt.so"})
+        EXPECT_EQ(std::string::npos, maps.find(library)) << library << " is loaded";
+    game.key("Escape");
+    EXPECT_EQ(0, game.waitExit(kExitTimeout)) << diagnostics(game);
+}
+
 class QuitKey : public Startup, public ::testing::WithParamInterface<const char*> {};
 
 // Every quit key ends with status 0, closes the sound device (the recording's header
