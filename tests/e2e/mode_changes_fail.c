@@ -60,8 +60,8 @@ Status XRRSetCrtcConfig(Display* display, XRRScreenResources* resources, RRCrtc 
                         RRMode mode, Rotation rotation, RROutput* outputs, int noutputs)
 {
     Status (*real)(Display*, XRRScreenResources*, RRCrtc, Time, int, int, RRMode, Rotation, RROutput*, int) =
-        (Status(*)(Display*, XRRScreenResources*, RRCrtc, Time, int, int, RRMode, Rotation, RROutput*,
-                   int))next("XRRSetCrtcConfig");
+        (Status(*)(Display*, XRRScreenResources*, RRCrtc, Time, int, int, RRMode, Rotation, RROutput*, int))next(
+            "XRRSetCrtcConfig");
     if (!armed)
         return real(display, resources, crtc, timestamp, x, y, mode, rotation, outputs, noutputs);
     if (!answeredWithErrors())
@@ -91,9 +91,8 @@ void XRRSetOutputPrimary(Display* display, Window window, RROutput output)
 Status XRRSetScreenConfigAndRate(Display* display, XRRScreenConfiguration* config, Drawable draw, int size,
                                  Rotation rotation, short rate, Time timestamp)
 {
-    Status (*real)(Display*, XRRScreenConfiguration*, Drawable, int, Rotation, short, Time) =
-        (Status(*)(Display*, XRRScreenConfiguration*, Drawable, int, Rotation, short,
-                   Time))next("XRRSetScreenConfigAndRate");
+    Status (*real)(Display*, XRRScreenConfiguration*, Drawable, int, Rotation, short, Time) = (Status(*)(
+        Display*, XRRScreenConfiguration*, Drawable, int, Rotation, short, Time))next("XRRSetScreenConfigAndRate");
     if (!armed)
         return real(display, config, draw, size, rotation, rate, timestamp);
     if (!answeredWithErrors())

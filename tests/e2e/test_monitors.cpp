@@ -401,7 +401,11 @@ TEST_P(FailedRestore, LeavesTheDesktopsModeBackWithinASecondOfTheEnd)
         ASSERT_EQ(128 + SIGKILL, game.waitExit(kExitTimeout)) << diagnostics(game);
     } else {
         game.key("Escape");
-        ASSERT_EQ(0, game.waitExit(kExitTimeout)) << diagnostics(game);
+        // freeglut's own return of the mode as the game leaves game mode at Escape runs under
+        // Xlib's default error handler, which answers the server's error with status 1.
+        const int status = game.waitExit(kExitTimeout);
+        ASSERT_TRUE(status == 0 || (std::string(c.modeChanges) == "errors" && status == 1))
+            << "status " << status << diagnostics(game);
     }
     std::string now;
     const bool back = waitUntil(
