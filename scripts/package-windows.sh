@@ -118,16 +118,49 @@ buildOpenalSoft()
 buildFreealut()
 {
   local src=$1 build=$2
+  # It has no version resource of its own: one is linked in, for Explorer's Details (the .rc ships with the
+  # sources, as the command list names it).
+  mkdir -p "$build"
+  cat >"$build/libalut-version.rc" <<RC
+// The version resource linked into libalut.dll: freealut $version carries none of its own.
+#include <winver.h>
+VS_VERSION_INFO VERSIONINFO
+FILEVERSION ${version//./,},0
+PRODUCTVERSION ${version//./,},0
+FILEOS VOS_NT_WINDOWS32
+FILETYPE VFT_DLL
+BEGIN
+  BLOCK "StringFileInfo"
+  BEGIN
+    BLOCK "040904B0"
+    BEGIN
+      VALUE "FileDescription", "freealut, the OpenAL Utility Toolkit"
+      VALUE "FileVersion", "$version"
+      VALUE "InternalName", "libalut"
+      VALUE "LegalCopyright", "GNU LGPL - Version 2, June 1991"
+      VALUE "OriginalFilename", "libalut.dll"
+      VALUE "ProductName", "freealut"
+      VALUE "ProductVersion", "$version"
+    END
+  END
+  BLOCK "VarFileInfo"
+  BEGIN
+    VALUE "Translation", 0x409, 1200
+  END
+END
+RC
+  logged x86_64-w64-mingw32-windres "$build/libalut-version.rc" -O coff -o "$build/libalut-version.o"
   # Its CMake predates import libraries and finds OpenAL under Unix names only: name the import library, build
   # the DLL target alone and copy what the game needs.
   logged cmake -S "$src" -B "$build" "${crossCmake[@]}" -DBUILD_STATIC=OFF -DBUILD_TESTS=OFF \
     -DOPENAL_LIB="$deps/lib/libOpenAL32.dll.a" -DOPENAL_INCLUDE_DIR="$deps/include" \
-    -DCMAKE_SHARED_LINKER_FLAGS=-static-libgcc
+    -DCMAKE_SHARED_LINKER_FLAGS="-static-libgcc $build/libalut-version.o"
   logged cmake --build "$build" --target alut
   logged mkdir -p "$deps/include/AL"
   logged cp "$src/include/AL/alut.h" "$deps/include/AL/"
   logged cp "$build/libalut.dll.a" "$deps/lib/"
   logged cp "$build/libalut.dll" "$deps/bin/"
+  logged cp "$build/libalut-version.rc" "$deps/lib/"
 }
 
 buildFreeglut()

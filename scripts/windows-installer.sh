@@ -121,6 +121,7 @@ buildCommands()
 openalArchive=$(sourceArchive openal-soft)
 freealutArchive=$(sourceArchive freealut)
 cp "$openalArchive" "$freealutArchive" "$stage/sources/"
+crlf "$deps/lib/libalut-version.rc" "$stage/sources/libalut-version.rc"
 compiler=$(x86_64-w64-mingw32-g++-posix --version | head -n 1)
 {
   echo "How OpenAL32.dll and libalut.dll were built"
@@ -130,6 +131,8 @@ compiler=$(x86_64-w64-mingw32-g++-posix --version | head -n 1)
   echo "and CMake, by the commands below. In them, openal-soft-$(libraryVersion openal-soft)/ and freealut-$(libraryVersion freealut)/ are the"
   echo "unpacked archives, build/ a folder for each build, and deps/ the folder the libraries are"
   echo "installed into (freealut is built against OpenAL Soft's import library there)."
+  echo "libalut-version.rc, beside this file, is the version resource linked into libalut.dll"
+  echo "(build/freealut/libalut-version.rc in the commands)."
   echo
   echo "OpenAL32.dll: OpenAL Soft $(libraryVersion openal-soft)"
   echo "  archive: $(basename "$openalArchive")"

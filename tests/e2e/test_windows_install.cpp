@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -366,7 +367,7 @@ TEST(WindowsZip, HoldsTheSourcesOfTheLgplLibrariesAndHowTheyWereBuilt)
     const std::string options = readFile(game + "/sources/build-options.txt");
     std::set<std::string> archives;
     for (const auto& entry : fs::directory_iterator(game + "/sources"))
-        if (entry.path().filename() != "build-options.txt")
+        if (entry.path().filename().string().find(".orig.tar.") != std::string::npos)
             archives.insert(entry.path().filename().string());
     ASSERT_EQ(2u, archives.size()) << options;
     const std::string packages[] = {"freealut_", "openal-soft_"};
@@ -375,7 +376,6 @@ TEST(WindowsZip, HoldsTheSourcesOfTheLgplLibrariesAndHowTheyWereBuilt)
         SCOPED_TRACE(package);
         const std::string name = *archive++;
         EXPECT_EQ(0u, name.find(package)) << name;
-        EXPECT_NE(std::string::npos, name.find(".orig.tar.")) << name;
         // The archive the build fetched (its hash checked against Debian's index then), byte for byte.
         const std::string built = windowsBuildDir() + "/sources/" + name;
         EXPECT_EQ(readFile(built), readFile(game + "/sources/" + name));
@@ -389,6 +389,9 @@ TEST(WindowsZip, HoldsTheSourcesOfTheLgplLibrariesAndHowTheyWereBuilt)
                                 "cmake --build build/freealut --target alut", "CMAKE_SYSTEM_NAME Windows"})
         EXPECT_NE(std::string::npos, options.find(command)) << command << " not in:\n" << options;
     EXPECT_EQ(std::string::npos, options.find(windowsBuildDir())) << "the build machine's own folders";
+    // The version resource linked into libalut.dll, which the commands compile.
+    EXPECT_NE(std::string::npos, options.find("windres build/freealut/libalut-version.rc")) << options;
+    EXPECT_NE(std::string::npos, readFile(game + "/sources/libalut-version.rc").find("VS_VERSION_INFO"));
     const std::string licences = readFile(game + "/licences/README.txt");
     EXPECT_NE(std::string::npos, licences.find("sources/build-options.txt")) << licences;
     EXPECT_EQ(std::string::npos, licences.find("On request")) << licences;
@@ -476,7 +479,9 @@ TEST(WindowsSetup, NamesTheVersionAndAsksForNoAgreement)
     auto x = XServer::xvfb();
     GameOptions o = prefix->gameOptions(windowsPath(windowsBuildDir() + "/" + setupExe()), windowsBuildDir());
     Game setup(*x, o);
-    ASSERT_TRUE(setup.waitForWindow("Kelvarine " + windowsVersion() + " Setup", kWindowTimeout)) << diagnostics(setup);
+    // NSIS's caption ends with a space.
+    ASSERT_TRUE(setup.waitForWindow("Kelvarine " + windowsVersion() + " Setup ?", kWindowTimeout))
+        << diagnostics(setup);
     // For a person to look at: the first page.
     Game::settle(500);
     setup.windowShot().savePng(std::string(::testing::TempDir()) + "/kelvarine-setup-first-page.png");
@@ -671,14 +676,16 @@ TEST_P(WindowsInstallerUnderARunningGame, NeitherReinstallsNorUninstalls)
         ASSERT_TRUE(game.waitForOutput(kStartupLines, 20)) << diagnostics(game);
 
         prefix->wine({setup, "/S", mode.option}, &status, nullptr, 120, &err);
-        EXPECT_NE(0, status) << "a reinstall over the running game reported success";
-        EXPECT_NE(kStillRunning, status);
+        EXPECT_EQ(2, status) << "a reinstall over the running game did not fail as it should";
         EXPECT_EQ(times, changeTimes(unixFolder)) << "the reinstall changed files of the running game";
 
-        // Run where it lies (_?=), as a script that waits for an NSIS uninstaller runs it: its own status.
-        prefix->wine({uninstaller, "/S", "_?=" + folder}, &status, nullptr, 120, &err);
-        EXPECT_NE(0, status) << "an uninstall under the running game reported success";
-        EXPECT_NE(kStillRunning, status);
+        // Run where it lies, as a script that waits for an NSIS uninstaller runs it: its own status. NSIS reads
+        // "_?=FOLDER" only unquoted and last, so a batch file gives the command line as it is.
+        TempDir batch;
+        std::ofstream(batch.file("uninstall.bat"))
+            << "@\"" + uninstaller + "\" /S _?=" + folder + "\r\n@exit /b %errorlevel%\r\n";
+        prefix->wine({"cmd", "/c", windowsPath(batch.file("uninstall.bat"))}, &status, nullptr, 120, &err);
+        EXPECT_EQ(2, status) << "an uninstall under the running game did not fail as it should";
         EXPECT_EQ(times, changeTimes(unixFolder)) << "the uninstall changed files of the running game";
 
         // As the list of installed programs runs it: the uninstaller hands over to a copy of itself in %TEMP% and
