@@ -204,8 +204,10 @@ rm "$stage/licences/README.txt.lf"
   echo "  files beside it: the game reads its pictures and sounds from its own folder."
   echo
   echo "From a console (cmd, PowerShell)"
-  echo "  kelvarine --help and kelvarine --version answer there, from any folder. cmd does not"
-  echo "  wait for the game; to read its exit status, start it with: start /wait kelvarine"
+  echo "  In the game's folder, kelvarine --help and kelvarine --version answer there. From"
+  echo "  another folder, name the program with its path (\"C:\\Program Files\\Kelvarine\\kelvarine\""
+  echo "  --help): it finds its pictures and sounds all the same. cmd does not wait for the"
+  echo "  game; to read its exit status, start it with: start /wait kelvarine"
   echo "  Exit status: 0 when the game ended normally, 1 when it could not start (no sound"
   echo "  device), 2 for an option it does not know."
   echo

@@ -3,8 +3,6 @@
 
 #include <string>
 
-#include "platform/display_rules.h"
-
 // What the game does with its command line.
 enum class CommandLineAction {
     kPlay,         // start the game, handing the arguments on to freeglut
@@ -27,8 +25,8 @@ struct CommandLine {
 CommandLine readCommandLine(int argc, const char* const* argv);
 
 // The short usage: the options every system has, then `systemEnd`, the system's own options
-// and where to read more (the platform's usageSystemEnd(); the X11 desktop's by default).
-std::string usageText(const char* systemEnd = kX11UsageEnd);
+// and where to read more (the platform's usageSystemEnd()).
+std::string usageText(const char* systemEnd);
 // "kelvarine VERSION", VERSION being the project's version, and a line end.
 std::string versionText();
 // The refusal line, then a line pointing to --help.

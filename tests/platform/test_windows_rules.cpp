@@ -3,7 +3,8 @@
 // and its words.
 #include <gtest/gtest.h>
 
-#include "platform/windows_rules.h"
+#include "platform/windows/windows_rules.h"
+#include "platform/x11/display_rules.h"
 #include "shell/command_line_rules.h"
 
 namespace {
@@ -134,7 +135,8 @@ TEST(WindowsWords, HelpAndTheNoSoundAdviceSpeakOfWindows)
     size_t start = 0;
     for (size_t end = usage.find('\n'); end != std::string::npos; start = end + 1, end = usage.find('\n', start))
         EXPECT_LE(end - start, 79u) << usage.substr(start, end - start);
-    EXPECT_EQ(0u, usage.find(usageText().substr(0, usageText().find("  -display"))))
+    const std::string x11 = usageText(kX11UsageEnd);
+    EXPECT_EQ(0u, usage.find(x11.substr(0, x11.find("  -display"))))
         << "the options every system has come first, as on Linux";
     EXPECT_NE(std::string::npos, usage.find("README.txt"));
     const std::string advice = kWindowsNoSoundAdvice;

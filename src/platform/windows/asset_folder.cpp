@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/windows_rules.h"
+#include "platform/windows/windows_rules.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-// Windows' words for --help and a start without sound (platform/windows_rules).
+// Windows' words for --help and a start without sound (platform/windows/windows_rules).
 #include "platform/system_words.h"
 
-#include "platform/windows_rules.h"
+#include "platform/windows/windows_rules.h"
 
 const char* usageSystemEnd()
 {

@@ -1,7 +1,7 @@
-// The X11 desktop's words for --help and a start without sound (platform/display_rules).
+// The X11 desktop's words for --help and a start without sound (platform/x11/display_rules).
 #include "platform/system_words.h"
 
-#include "platform/display_rules.h"
+#include "platform/x11/display_rules.h"
 
 const char* usageSystemEnd()
 {

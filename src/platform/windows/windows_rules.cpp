@@ -1,6 +1,6 @@
 // The Windows side's small decisions: the display device name, the starting console, the failure message box, the
 // keeper, game mode on activation, the asset folder; and its words for --help and a start without sound.
-#include "platform/windows_rules.h"
+#include "platform/windows/windows_rules.h"
 
 #include <cctype>
 

@@ -1,6 +1,6 @@
 // The game's line when the X display cannot be reached (which display it tried, and why where known), and its words
 // for the X11 desktop.
-#include "platform/display_rules.h"
+#include "platform/x11/display_rules.h"
 
 #include <cerrno>
 #include <cstring>
