@@ -319,9 +319,9 @@ std::string unpackedZip(const TempDir& dir)
     return dir.file("kelvarine-" + windowsVersion());
 }
 
-// The largest the four shipped binaries may be together: what they measured stripped (kelvarine.exe 1.05 MB,
-// OpenAL32.dll 2.93 MB, libfreeglut.dll 0.30 MB, libalut.dll 0.15 MB), with a little room. Unstripped they were
-// 9.57 MB.
+// The largest the four shipped binaries may be together: stripped they measured 4.45 MB (kelvarine.exe 1.11 MB,
+// OpenAL32.dll 2.90 MB, libfreeglut.dll 0.37 MB, libalut.dll 0.06 MB), with a little room; unstripped, as they
+// shipped before, 9.57 MB.
 constexpr uintmax_t kShippedBinariesBudget = 4'600'000;
 
 // What strip leaves: no symbols, no debug sections, and a link to the .debug file the build keeps in
