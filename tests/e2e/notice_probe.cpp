@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/notice.h"
+#include "platform/x11/notice.h"
 
 int main(int argc, char** argv)
 {

@@ -12,7 +12,7 @@
 
 #include "harness.h"
 #include "harness_notice.h"
-#include "platform/notice_rules.h"
+#include "platform/x11/notice_rules.h"
 
 namespace e2e {
 namespace {

@@ -2,7 +2,7 @@
 // differs, and the keeper's messages arrive whole however the bytes are cut.
 #include <gtest/gtest.h>
 
-#include "platform/layout_rules.h"
+#include "platform/x11/layout_rules.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/notice_rules.h"
+#include "platform/x11/notice_rules.h"
 
 namespace {
 

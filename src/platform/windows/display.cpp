@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "platform/windows_rules.h"
+#include "platform/windows/windows_rules.h"
 
 std::string displayProblem(const std::string&)
 {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/windows_rules.h"
+#include "platform/windows/windows_rules.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ void startKeeper(const std::string&)
     }
 }
 
-void keeperSaveLayout(const DisplayLayout&)
+void keeperBeforeModeSwitch()
 {
     // The keeper reads the desktop's mode from the registry when it is needed: it only has
     // to be running before the first switch.
@@ -122,7 +122,7 @@ void keeperSaveLayout(const DisplayLayout&)
     }
 }
 
-void keeperLayoutRestored() {}
+void keeperModeIsBack() {}
 
 void keeperTellPlayer(const std::string& text)
 {

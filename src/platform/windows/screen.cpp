@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/keeper.h"
-#include "platform/windows_rules.h"
+#include "platform/windows/windows_rules.h"
 #include "world/window.h"
 
 namespace {
@@ -114,7 +114,7 @@ void releaseVideoMode(const ScreenArea& place)
 // (CDS_FULLSCREEN), Windows puts the desktop's mode back when the game ends, however it ends.
 void takeVideoMode()
 {
-    keeperSaveLayout({});
+    keeperBeforeModeSwitch();
     ChangeDisplaySettingsExW(nullptr, &gameVideoMode, nullptr, CDS_FULLSCREEN, nullptr);
     DEVMODEW now{};
     now.dmSize = sizeof now;
@@ -188,7 +188,7 @@ void takeScreen()
         return;
     }
     // The keeper puts the desktop's mode back should the game end before it has.
-    keeperSaveLayout({});
+    keeperBeforeModeSwitch();
     const int gameModeWindow = glutEnterGameMode();
     if (!inGameMode()) {
         // No such video mode: the game plays in its first window, and F1 takes full screen another way.

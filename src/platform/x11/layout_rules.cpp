@@ -1,5 +1,5 @@
 // The display layout's text form and comparison, and the keeper's messages.
-#include "platform/layout_rules.h"
+#include "platform/x11/layout_rules.h"
 
 #include <sstream>
 

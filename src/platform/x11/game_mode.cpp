@@ -1,5 +1,5 @@
 // Game mode's window through F1: the video mode and grabs let go and taken again, on the one window freeglut made.
-#include "platform/game_mode.h"
+#include "platform/x11/game_mode.h"
 
 #include <GL/freeglut.h>
 #include <GL/glx.h>
@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/display_layout.h"
 #include "platform/keeper.h"
+#include "platform/x11/display_layout.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ void releaseVideoMode(const ScreenArea& place)
     XUngrabKeyboard(display, CurrentTime);
     // XF86VidMode's mode first, then each monitor's place, as the keeper would.
     restoreDisplayLayout(display, desktopLayout);
-    keeperLayoutRestored();
+    keeperModeIsBack();
 
     // An override-redirect window is no window manager's: unmapped, it may become one's.
     XUnmapWindow(display, window);
@@ -106,7 +106,7 @@ void takeVideoMode()
         return;
     }
     desktopLayout = readDisplayLayout(display);
-    keeperSaveLayout(desktopLayout);
+    keeperBeforeModeSwitch();
 
     // Withdrawn, the window manager lets go of the window and gives it back to the root.
     const int screen = DefaultScreen(display);

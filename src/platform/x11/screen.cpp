@@ -4,11 +4,11 @@
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 
-#include "platform/desktop_facts.h"
-#include "platform/display_layout.h"
-#include "platform/game_mode.h"
 #include "platform/keeper.h"
 #include "platform/pointer_place.h"
+#include "platform/x11/desktop_facts.h"
+#include "platform/x11/display_layout.h"
+#include "platform/x11/game_mode.h"
 #include "world/window.h"
 
 namespace {
@@ -115,11 +115,11 @@ void takeScreen()
         break;
     }
     const DisplayLayout desktop = display != nullptr ? readDisplayLayout(display) : DisplayLayout{};
-    keeperSaveLayout(desktop);
+    keeperBeforeModeSwitch();
     const int gameModeWindow = glutEnterGameMode();
     if (!inGameMode()) {
         // No such video mode: the game plays in its first window, and F1 takes full screen another way.
-        keeperLayoutRestored();
+        keeperModeIsBack();
         returnTo = fullScreenWithoutGameMode(facts.windowManagerFullScreen);
         return;
     }

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "platform/layout_rules.h"
 #include "platform/screen_rules.h"
+#include "platform/x11/layout_rules.h"
 
 // The active monitors, in the server's order (RandR's monitors); the whole screen as
 // one monitor where the server does not list them. Empty when `display` is null.

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "platform/display_rules.h"
+#include "platform/x11/display_rules.h"
 
 // The rule names xcb's two errors that have a line of their own without including xcb.
 static_assert(kXcbParseError == XCB_CONN_CLOSED_PARSE_ERR && kXcbInvalidScreen == XCB_CONN_CLOSED_INVALID_SCREEN,

@@ -1,6 +1,6 @@
 // Telling the player outside the game: a notification through the session bus (libdbus), or a plain Xlib message
 // window.
-#include "platform/notice.h"
+#include "platform/x11/notice.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -18,7 +18,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/notice_rules.h"
+#include "platform/x11/notice_rules.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Pure rules for the start-up failure notice: the session bus address, text repair and escaping, line wrapping, layout.
-#include "platform/notice_rules.h"
+#include "platform/x11/notice_rules.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,6 +2,7 @@
 // display's layout back and tells the player why the game could not start.
 #include "platform/keeper.h"
 
+#include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,8 +14,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/display_layout.h"
-#include "platform/notice.h"
+#include "platform/x11/display_layout.h"
+#include "platform/x11/notice.h"
 
 namespace {
 
@@ -151,12 +152,14 @@ void startKeeper(const std::string& displayName)
     keeperSocket = ends[0];
 }
 
-void keeperSaveLayout(const DisplayLayout& layout)
+void keeperBeforeModeSwitch()
 {
-    tell(KeeperNote::kSaveLayout, encodeLayout(layout));
+    if (Display* display = glXGetCurrentDisplay()) {
+        tell(KeeperNote::kSaveLayout, encodeLayout(readDisplayLayout(display)));
+    }
 }
 
-void keeperLayoutRestored()
+void keeperModeIsBack()
 {
     tell(KeeperNote::kLayoutRestored, "");
 }

@@ -1,5 +1,5 @@
 // The display's monitors and layout through RandR and XF86VidMode, and putting a saved layout back.
-#include "platform/display_layout.h"
+#include "platform/x11/display_layout.h"
 
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/xf86vmode.h>

@@ -2,8 +2,8 @@
 // desktop's own mode back (F1), and given the video mode and its grabs again (F1 again).
 #pragma once
 
-#include "platform/layout_rules.h"
 #include "platform/screen_rules.h"
+#include "platform/x11/layout_rules.h"
 
 // Right after glutEnterGameMode succeeded: gives the game-mode window the size of the
 // video mode (freeglut makes it as large as the desktop, and the monitor shows only
