@@ -340,11 +340,11 @@ void keepSoundDevice()
     }
 }
 
-void audioDeviceOpened(ALboolean opened)
+bool audioDeviceOpened(ALboolean opened)
 {
     if (opened == AL_TRUE) {
         std::atexit(closeSoundDevice);
-        return;
+        return true;
     }
     // The game then ends at buffer creation (status 1); this line says why, also to a player
     // who started it from a menu.
@@ -353,4 +353,5 @@ void audioDeviceOpened(ALboolean opened)
                              "); to play without sound, start the game with ALSOFT_DRIVERS=null\n";
     std::cerr << line << std::flush;
     keeperTellPlayer(line);
+    return false;
 }
