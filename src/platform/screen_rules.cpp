@@ -16,7 +16,8 @@ ScreenTakeover screenTakeover(bool xwayland, const std::string& windowManager)
 ScreenTakeover screenTakeover(const DisplayFacts& display)
 {
     const ScreenTakeover way = screenTakeover(display.xwayland, display.windowManager);
-    if (way != ScreenTakeover::kGameMode || display.monitors <= 1) {
+    if (way != ScreenTakeover::kGameMode ||
+        (display.monitors <= 1 && !display.monitorTurned && !display.videoModeHeldElsewhere)) {
         return way;
     }
     return fullScreenWithoutGameMode(display.windowManagerFullScreen);

@@ -36,12 +36,16 @@ struct DisplayFacts {
     std::string windowManager;             // the name the running window manager announces, "" for none
     bool windowManagerFullScreen = false;  // that window manager makes windows full screen on request (EWMH)
     int monitors = 1;                      // active monitors
+    bool monitorTurned = false;            // a monitor is turned (portrait) or mirrored
+    bool videoModeHeldElsewhere = false;   // another copy of the game holds game mode's video mode now
 };
 
-// As above, and with more than one monitor never game mode: a real driver switches
-// every monitor to the game's mode at (0, 0) and leaves the layout broken. The game
-// then covers one monitor at its own size, through the window manager where one
-// takes such requests and by itself where none does.
+// As above, and never game mode where a switch would not leave the desktop as found: with
+// more than one monitor a real driver switches every monitor to the game's mode at (0, 0);
+// a turned monitor is switched upright, the game shown on its side; and where another copy
+// holds the video mode, the mode now shown is that copy's, not the desktop's. The game
+// then covers one monitor at its own size, through the window manager where one takes
+// such requests and by itself where none does.
 ScreenTakeover screenTakeover(const DisplayFacts& display);
 
 // The way F1 returns to full screen when game mode was tried and failed (no such

@@ -45,6 +45,40 @@ TEST(ScreenTakeover, SeveralMonitorsNeverGetGameModeButOneCoveredAtItsOwnSize)
     EXPECT_EQ(fullScreenWithoutGameMode(false), ScreenTakeover::kCoverMonitor);
 }
 
+// A turned monitor, or another copy of the game in game mode, gets no mode switch either.
+TEST(ScreenTakeover, NoModeSwitchOnATurnedMonitorOrWhereAnotherCopyHoldsTheMode)
+{
+    const struct {
+        bool xwayland;
+        bool windowManagerFullScreen;
+        int monitors;
+        bool turned;
+        bool heldElsewhere;
+        ScreenTakeover way;
+    } cases[] = {
+        {false, false, 1, true, false, ScreenTakeover::kCoverMonitor},
+        {false, true, 1, true, false, ScreenTakeover::kWindowManagerFullScreen},
+        {false, true, 2, true, false, ScreenTakeover::kWindowManagerFullScreen},
+        {false, false, 1, false, true, ScreenTakeover::kCoverMonitor},
+        {false, true, 1, false, true, ScreenTakeover::kWindowManagerFullScreen},
+        {false, false, 1, true, true, ScreenTakeover::kCoverMonitor},
+        {true, true, 1, true, false, ScreenTakeover::kWindowManagerFullScreen},  // Xwayland as ever
+        {false, false, 1, false, false, ScreenTakeover::kGameMode},
+    };
+    for (const auto& c : cases) {
+        DisplayFacts facts;
+        facts.xwayland = c.xwayland;
+        facts.windowManager = c.windowManagerFullScreen ? "Openbox" : "";
+        facts.windowManagerFullScreen = c.windowManagerFullScreen;
+        facts.monitors = c.monitors;
+        facts.monitorTurned = c.turned;
+        facts.videoModeHeldElsewhere = c.heldElsewhere;
+        EXPECT_EQ(screenTakeover(facts), c.way)
+            << (c.xwayland ? "Xwayland, " : "X, ") << c.monitors << " monitors" << (c.turned ? ", turned" : "")
+            << (c.heldElsewhere ? ", held by another copy" : "");
+    }
+}
+
 // A 1280x1024 monitor left of a primary 1920x1080 one, and a third stacked below the primary.
 const std::vector<ScreenMonitor> kMonitors = {
     {{0, 0, 1280, 1024}, false},

@@ -84,6 +84,16 @@ LayoutRepair layoutRepair(const DisplayLayout& saved, const DisplayLayout& now)
     return repair;
 }
 
+bool monitorTurned(const DisplayLayout& layout)
+{
+    for (const CrtcSetting& c : layout.crtcs) {
+        if (c.mode != 0 && !c.outputs.empty() && c.rotation != kUpright) {
+            return true;
+        }
+    }
+    return false;
+}
+
 namespace {
 
 constexpr char kNoteLetter[] = {'L', 'R', 'T'};  // as KeeperNote counts
