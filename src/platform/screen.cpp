@@ -12,7 +12,7 @@
 
 namespace {
 
-// ---- Written by takeScreen, toggleFullScreen, screenLetGoWhileAway and screenTakeBackOnReturn ----
+// ---- Written by takeScreen, toggleFullScreen, leaveScreenAtQuit, screenLetGoWhileAway and screenTakeBackOnReturn ----
 ScreenHold hold;         // how the screen is held now
 int placeOnceLetGo = 0;  // 1 while the window manager lets go: the window is placed at the reshape (screenReshaped)
 ScreenArea letGoPlace;   // where it goes then
@@ -131,6 +131,15 @@ void screenReshaped()
         placeOnceLetGo = 0;
         placeWindow(letGoPlace);
     }
+}
+
+void leaveScreenAtQuit()
+{
+    if (hold.holdsVideoMode && releaseVideoMode()) {
+        keeperModeIsBack();
+    }
+    hold.holdsVideoMode = false;
+    glutLeaveGameMode();
 }
 
 bool screenHoldsVideoMode()

@@ -471,6 +471,30 @@ bool switchedSince(const XServer& x, size_t from)
     return false;
 }
 
+// Waits until the player sees the room upright and unstretched in the game's portrait window
+// of `size`: it fills the window, ceiling tiles along the top, floor boards along the bottom,
+// and the sphere round where the camera puts it. (The first view's regions are laid out for
+// a landscape window; a portrait one shows a narrower slice of the room.)
+std::string uprightPortraitView(const Game& game, int width, int height)
+{
+    game.mouseMove(width - 60, height - 60);
+    std::string faults;
+    waitUntil(
+        [&] {
+            const Image shot = game.windowShot();
+            faults = blackEdges(shot) + sphereFaults(shot, width, height);
+            const RegionStats top = shot.stats({width / 4, 12, width / 2, height / 20});
+            const RegionStats bottom = shot.stats({width / 4, height - height / 20 - 12, width / 2, height / 20});
+            if (luminance(top) <= 120 || chroma(top) >= 25)
+                faults += "the top is not the ceiling's tiles: " + describe(top) + "\n";
+            if (!warm(bottom) || chroma(bottom) <= 50)
+                faults += "the bottom is not the floor's boards: " + describe(bottom) + "\n";
+            return faults.empty();
+        },
+        kInputTimeout);
+    return faults;
+}
+
 class TurnedMonitor : public ::testing::TestWithParam<const char*> {};
 
 // The only monitor turned to portrait: the game covers it upright at its own size and
@@ -493,7 +517,7 @@ TEST_P(TurnedMonitor, IsCoveredUprightAtItsOwnSizeAndLeftTurned)
     ASSERT_TRUE(windowIs(game, "Kelvarine", rect(turned)))
         << "the game's window is " << str(game.windowGeometry()) << ", not over " << str(rect(turned))
         << "; the display is " << brief(*x) << diagnostics(game);
-    EXPECT_EQ("", wholeRoundView(game, turned.width, turned.height));
+    EXPECT_EQ("", uprightPortraitView(game, turned.width, turned.height));
     EXPECT_FALSE(switchedSince(*x, linesBefore)) << "the game switched the video mode";
     EXPECT_TRUE(before == shownLayout(*x)) << "the game changed the layout: " << brief(*x);
 
@@ -511,7 +535,7 @@ TEST_P(TurnedMonitor, IsCoveredUprightAtItsOwnSizeAndLeftTurned)
     game.key("F1");
     ASSERT_TRUE(windowIs(game, "Kelvarine", rect(turned)))
         << "after F1 again: " << str(game.windowGeometry()) << diagnostics(game);
-    EXPECT_EQ("", wholeRoundView(game, turned.width, turned.height)) << "after F1 again";
+    EXPECT_EQ("", uprightPortraitView(game, turned.width, turned.height)) << "after F1 again";
 
     game.key("Escape");
     EXPECT_EQ(0, game.waitExit(kExitTimeout)) << diagnostics(game);
