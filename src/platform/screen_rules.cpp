@@ -97,7 +97,8 @@ FullScreenPlan fullScreenKey(const ScreenState& state)
         plan.window_xsize = state.window.width;
         plan.window_ysize = state.window.height;
         plan.place = state.monitor;
-        switch (state.returnTo) {
+        const bool videoModeHad = state.returnTo == ScreenTakeover::kGameMode && state.videoModeHeldElsewhere;
+        switch (videoModeHad ? state.withoutVideoMode : state.returnTo) {
         case ScreenTakeover::kGameMode:
             plan.takeVideoMode = true;
             break;

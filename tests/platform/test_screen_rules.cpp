@@ -146,6 +146,26 @@ TEST(FullScreenKey, FromAWindowReturnsToTheWayTheGameStartedOnTheWindowsMonitorS
     }
 }
 
+TEST(FullScreenKey, FromAWindowCoversTheMonitorWithoutTheVideoModeAnotherCopyHolds)
+{
+    const ScreenArea monitor{0, 0, 1024, 768};  // as the other copy's mode shows it
+    for (ScreenTakeover without : {ScreenTakeover::kCoverMonitor, ScreenTakeover::kWindowManagerFullScreen}) {
+        ScreenState s = windowedAt({20, 20, 800, 600}, monitor, ScreenTakeover::kGameMode);
+        s.videoModeHeldElsewhere = true;
+        s.withoutVideoMode = without;
+        const FullScreenPlan plan = fullScreenKey(s);
+        EXPECT_FALSE(plan.takeVideoMode);
+        EXPECT_EQ(without == ScreenTakeover::kCoverMonitor, plan.coverMonitor);
+        EXPECT_EQ(without == ScreenTakeover::kWindowManagerFullScreen, plan.askWindowManagerFullScreen);
+        EXPECT_EQ(str(monitor), str(plan.place));
+        EXPECT_EQ(1, plan.fullscreen);
+    }
+    // Only game mode's way gives way: the others take no video mode anyway.
+    ScreenState s = windowedAt({20, 20, 800, 600}, monitor, ScreenTakeover::kWindowManagerFullScreen);
+    s.videoModeHeldElsewhere = true;
+    EXPECT_TRUE(fullScreenKey(s).askWindowManagerFullScreen);
+}
+
 TEST(FullScreenKey, FromFullScreenGivesTheSavedWindowOnTheGamesMonitorLettingGoOfWhatHoldsIt)
 {
     const ScreenArea second{1920, 0, 1280, 1024};
