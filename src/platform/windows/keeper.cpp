@@ -38,7 +38,7 @@ VideoMode readMode(DWORD which)
     ExitProcess(0);
 }
 
-bool keeperStarted = false;
+bool keeperStarted = false;  // true once a start of the keeper was tried; written by startKeeperProcess
 
 // Starts the keeper: this program again, given a handle of the game's process and that
 // handle's value in its environment. It holds the game from its first instruction, so the
@@ -87,7 +87,7 @@ void startKeeperProcess()
 
 // ---- The player's message ----
 
-std::string forThePlayer;  // the words keeperTellPlayer was given, shown as the game ends
+std::string forThePlayer;  // the words shown as the game ends; written by keeperTellPlayer
 
 void showThePlayer()
 {

@@ -15,11 +15,12 @@
 #include <vector>
 
 #include "platform/x11/display_layout.h"
-#include "platform/x11/notice.h"
+#include "platform/x11/message_window.h"
+#include "platform/x11/notification.h"
 
 namespace {
 
-// The game's end of the socket to the keeper; -1 without a keeper.
+// The game's end of the socket to the keeper; -1 without a keeper. Written by startKeeper, once.
 int keeperSocket = -1;
 
 void tell(KeeperNote note, const std::string& text)
