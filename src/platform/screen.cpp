@@ -13,8 +13,10 @@
 namespace {
 
 // ---- Written by takeScreen, toggleFullScreen, leaveScreenAtQuit, screenLetGoWhileAway and screenTakeBackOnReturn ----
-ScreenHold hold;         // how the screen is held now
-int placeOnceLetGo = 0;  // 1 while the window manager lets go: the window is placed at the reshape (screenReshaped)
+ScreenHold hold;  // how the screen is held now
+
+// ---- Written by toggleFullScreen and screenTakeBackOnReturn (carryOut), and screenReshaped ----
+int placeOnceLetGo = 0;  // 1 while the window manager lets go: the window is placed at the reshape
 ScreenArea letGoPlace;   // where it goes then
 
 // The monitor holding the game's window, or the whole window where none is known.

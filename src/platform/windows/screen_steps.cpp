@@ -15,6 +15,9 @@ namespace {
 // no game-mode window at all. The 32-bit mode carries the same 24 bits of colour.
 const char* const kGameModeString = "1024x768:32@72";
 
+// ---- Written by enterGameMode, takeVideoMode and releaseVideoMode ----
+bool modeSwitched = false;  // the game switched the mode and has not yet seen the desktop's back
+
 // ---- Written by enterGameMode ----
 DEVMODEW gameVideoMode{};       // the mode game mode switched to
 int gameModeId = 0;             // game mode's GLUT window, once entered
@@ -133,6 +136,7 @@ int enterGameMode()
     if (gameModeWindow == 0 || glutGameModeGet(GLUT_GAME_MODE_ACTIVE) == 0) {
         return 0;
     }
+    modeSwitched = true;
     gameVideoMode.dmSize = sizeof gameVideoMode;
     EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &gameVideoMode);
     gameVideoMode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL | DM_DISPLAYFREQUENCY;
@@ -151,6 +155,7 @@ int enterGameMode()
 // game ends, however it ends.
 bool takeVideoMode()
 {
+    modeSwitched = true;
     if (ChangeDisplaySettingsExW(nullptr, &gameVideoMode, nullptr, CDS_FULLSCREEN, nullptr) != DISP_CHANGE_SUCCESSFUL) {
         return false;
     }
@@ -159,14 +164,19 @@ bool takeVideoMode()
     return true;
 }
 
-// The desktop's own mode is the registry's: put back where another is shown.
+// The desktop's own mode is the registry's: put back where another is shown. Nothing to do
+// where the game switched nothing (game mode could not be entered).
 bool releaseVideoMode()
 {
+    if (!modeSwitched) {
+        return true;
+    }
     if (modeNeedsRestoring(readMode(ENUM_CURRENT_SETTINGS), readMode(ENUM_REGISTRY_SETTINGS)) &&
         ChangeDisplaySettingsExW(nullptr, nullptr, nullptr, 0, nullptr) != DISP_CHANGE_SUCCESSFUL) {
         return false;
     }
-    return !modeNeedsRestoring(readMode(ENUM_CURRENT_SETTINGS), readMode(ENUM_REGISTRY_SETTINGS));
+    modeSwitched = modeNeedsRestoring(readMode(ENUM_CURRENT_SETTINGS), readMode(ENUM_REGISTRY_SETTINGS));
+    return !modeSwitched;
 }
 
 void windowFromGameMode(const ScreenArea& place)
