@@ -20,7 +20,6 @@
 void InitGL()
 {
     LoadGLTextures(texture);
-    glutWarpPointer(kWindowWidth / 2, kWindowHeight / 2);
 
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClearDepth(1.0);

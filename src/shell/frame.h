@@ -1,8 +1,8 @@
 // Persistent OpenGL state and the per-frame loop (display, idle, reshape), and the sound device's timer.
 #pragma once
 
-// Loads the textures, centres the pointer and sets every piece of OpenGL
-// state that stays for the whole run: depth, shading, projection, material, light.
+// Loads the textures and sets every piece of OpenGL state that stays for the
+// whole run: depth, shading, projection, material, light.
 void InitGL();
 // GLUT reshape callback: viewport and projection for a w x h window (h 0 taken as 1).
 void reshape(int w, int h);
