@@ -79,12 +79,9 @@ int main(int argc, char** argv)
     }
     glutSetCursor(GLUT_CURSOR_NONE);
 
-    InitGL();
     // The pointer starts at the centre of the game's window; a start that will fail
     // leaves it where the player has it.
-    if (startCanGoOn) {
-        glutWarpPointer(kWindowWidth / 2, kWindowHeight / 2);
-    }
+    InitGL(startCanGoOn);
     openal_init();
 
     glutReshapeFunc(reshape);
