@@ -1,8 +1,9 @@
 /* Preloaded into the game by end-to-end tests: once the game has entered GLUT game mode, every mode change it asks
    of the X server fails, so that the game's own restore of the desktop's mode fails as on a server that refuses it.
    KELVARINE_MODE_CHANGES=refused: each call reports a failure and sends nothing; KELVARINE_MODE_CHANGES=errors: each
-   is sent in a form the server answers with an X error. The keeper, a copy of the game made before game mode,
-   changes modes as it always does. */
+   is sent in a form the server answers with an X error; KELVARINE_MODE_CHANGES=game-mode-refused: only a switch to
+   the game's own 1024x768 is refused, so the desktop's mode comes back and the game's cannot be taken again. The
+   keeper, a copy of the game made before game mode, changes modes as it always does. */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
@@ -16,10 +17,21 @@
 
 static int armed;
 
+static int modeChangesAre(const char* how)
+{
+    const char* set = getenv("KELVARINE_MODE_CHANGES");
+    return set != NULL && strcmp(set, how) == 0;
+}
+
 static int answeredWithErrors(void)
 {
-    const char* how = getenv("KELVARINE_MODE_CHANGES");
-    return how != NULL && strcmp(how, "errors") == 0;
+    return modeChangesAre("errors");
+}
+
+/* Whether the call passes through: before game mode, and where only the game's mode is refused, any other. */
+static int passes(int toTheGamesMode)
+{
+    return !armed || (modeChangesAre("game-mode-refused") && !toTheGamesMode);
 }
 
 static void* next(const char* name)
@@ -39,7 +51,7 @@ Bool XF86VidModeSwitchToMode(Display* display, int screen, XF86VidModeModeInfo* 
 {
     Bool (*real)(Display*, int, XF86VidModeModeInfo*) =
         (Bool(*)(Display*, int, XF86VidModeModeInfo*))next("XF86VidModeSwitchToMode");
-    if (!armed)
+    if (passes(mode->hdisplay == 1024 && mode->vdisplay == 768))
         return real(display, screen, mode);
     if (!answeredWithErrors())
         return False;
@@ -53,7 +65,7 @@ Bool XF86VidModeSwitchToMode(Display* display, int screen, XF86VidModeModeInfo* 
 Bool XF86VidModeSetViewPort(Display* display, int screen, int x, int y)
 {
     Bool (*real)(Display*, int, int, int) = (Bool(*)(Display*, int, int, int))next("XF86VidModeSetViewPort");
-    return armed ? False : real(display, screen, x, y);
+    return passes(0) ? real(display, screen, x, y) : False;
 }
 
 Status XRRSetCrtcConfig(Display* display, XRRScreenResources* resources, RRCrtc crtc, Time timestamp, int x, int y,
@@ -62,7 +74,7 @@ Status XRRSetCrtcConfig(Display* display, XRRScreenResources* resources, RRCrtc 
     Status (*real)(Display*, XRRScreenResources*, RRCrtc, Time, int, int, RRMode, Rotation, RROutput*, int) =
         (Status(*)(Display*, XRRScreenResources*, RRCrtc, Time, int, int, RRMode, Rotation, RROutput*, int))next(
             "XRRSetCrtcConfig");
-    if (!armed)
+    if (passes(0))
         return real(display, resources, crtc, timestamp, x, y, mode, rotation, outputs, noutputs);
     if (!answeredWithErrors())
         return RRSetConfigFailed;
@@ -73,7 +85,7 @@ void XRRSetScreenSize(Display* display, Window window, int width, int height, in
 {
     void (*real)(Display*, Window, int, int, int, int) =
         (void (*)(Display*, Window, int, int, int, int))next("XRRSetScreenSize");
-    if (!armed)
+    if (passes(0))
         real(display, window, width, height, mmWidth, mmHeight);
     else if (answeredWithErrors())
         real(display, window, 0, 0, mmWidth, mmHeight); /* smaller than any screen: BadValue */
@@ -82,7 +94,7 @@ void XRRSetScreenSize(Display* display, Window window, int width, int height, in
 void XRRSetOutputPrimary(Display* display, Window window, RROutput output)
 {
     void (*real)(Display*, Window, RROutput) = (void (*)(Display*, Window, RROutput))next("XRRSetOutputPrimary");
-    if (!armed)
+    if (passes(0))
         real(display, window, output);
     else if (answeredWithErrors())
         real(display, window, NO_SUCH_ID);
@@ -93,7 +105,7 @@ Status XRRSetScreenConfigAndRate(Display* display, XRRScreenConfiguration* confi
 {
     Status (*real)(Display*, XRRScreenConfiguration*, Drawable, int, Rotation, short, Time) = (Status(*)(
         Display*, XRRScreenConfiguration*, Drawable, int, Rotation, short, Time))next("XRRSetScreenConfigAndRate");
-    if (!armed)
+    if (passes(0))
         return real(display, config, draw, size, rotation, rate, timestamp);
     if (!answeredWithErrors())
         return RRSetConfigFailed;

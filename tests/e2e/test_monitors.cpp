@@ -430,6 +430,47 @@ INSTANTIATE_TEST_SUITE_P(Ways, FailedRestore,
                              return std::string(info.param.name);
                          });
 
+// F1 out of game mode gives the desktop's mode back; F1 again on a server that now refuses the
+// game's mode leaves the game the window it was, with the pointer free and the desktop's mode
+// on, and each further F1 asks again rather than giving back a mode it never took.
+TEST(RefusedGameMode, F1AgainLeavesTheWindowAndTheDesktopsMode)
+{
+    std::unique_ptr<XServer> x;
+    ASSERT_BROUGHT_UP(x, XServer::xorgKmsLike({{"DUMMY0", 1920, 1080, 0, 0, true}}));
+    const std::string before = layoutDump(*x);
+    GameOptions o;
+    o.soundDriver = "null";
+    o.preload = KELVARINE_MODE_CHANGES_FAIL;
+    o.env.push_back({"KELVARINE_MODE_CHANGES", "game-mode-refused"});
+    Game game(*x, o);
+    ASSERT_TRUE(windowIs(game, "FREEGLUT", {0, 0, 1024, 768}, kStartTimeout))
+        << str(game.windowGeometry()) << diagnostics(game);
+    ASSERT_TRUE(game.waitForOutput("init - no errors after alGenSources\n", kStartTimeout)) << diagnostics(game);
+    game.key("F1");
+    ASSERT_TRUE(waitUntil([&] { return layoutDump(*x) == before; }, kInputTimeout))
+        << "after F1 the desktop's mode is not back:\n"
+        << layoutDump(*x);
+    const Rect windowed{20, 20, 800, 600};
+    ASSERT_TRUE(windowIs(game, "FREEGLUT", windowed)) << "after F1: " << str(game.windowGeometry());
+
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press == 0 ? "F1 again" : "F1 once more");
+        const size_t mark = game.out().size();
+        game.key("F1");
+        ASSERT_TRUE(e2e::fence(game, kInputTimeout)) << diagnostics(game);
+        EXPECT_TRUE(windowIs(game, "FREEGLUT", windowed)) << str(game.windowGeometry()) << diagnostics(game);
+        EXPECT_EQ(before, layoutDump(*x)) << "the desktop's layout changed";
+        // The pointer is free to leave the window.
+        x->run("xdotool mousemove 1500 900");
+        EXPECT_TRUE(waitUntil([&] { return game.out().find("Mouse left: 0\n", mark) != std::string::npos; }, 10))
+            << "the pointer cannot leave the window" << diagnostics(game);
+        x->run("xdotool mousemove 400 300");
+    }
+    game.key("Escape");
+    EXPECT_EQ(0, game.waitExit(kExitTimeout)) << diagnostics(game);
+    EXPECT_TRUE(waitUntil([&] { return layoutDump(*x) == before; }, 1)) << layoutDump(*x);
+}
+
 // On a bare X server that cannot switch to the game's mode (kiosks and arcade cabinets run
 // one), the game plays in a window; F1 and F1 again give the whole screen, exactly.
 TEST(BareXServer, FullScreenAgainCoversTheScreenExactly)

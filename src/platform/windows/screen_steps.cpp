@@ -152,14 +152,16 @@ int enterGameMode()
 }
 
 // Like game mode's first switch (CDS_FULLSCREEN), Windows puts the desktop's mode back when the
-// game ends, however it ends.
+// game ends, however it ends. Taken when Windows says so or the mode shown is the game's.
 bool takeVideoMode()
 {
     modeSwitched = true;
-    if (ChangeDisplaySettingsExW(nullptr, &gameVideoMode, nullptr, CDS_FULLSCREEN, nullptr) != DISP_CHANGE_SUCCESSFUL) {
+    const LONG result = ChangeDisplaySettingsExW(nullptr, &gameVideoMode, nullptr, CDS_FULLSCREEN, nullptr);
+    const VideoMode now = readMode(ENUM_CURRENT_SETTINGS);
+    if (result != DISP_CHANGE_SUCCESSFUL &&
+        (now.width != gameVideoMode.dmPelsWidth || now.height != gameVideoMode.dmPelsHeight)) {
         return false;
     }
-    const VideoMode now = readMode(ENUM_CURRENT_SETTINGS);
     restyle({0, 0, static_cast<int>(now.width), static_cast<int>(now.height)}, false);
     return true;
 }
