@@ -38,8 +38,11 @@ cmake --build build
 run_tests build unit -j2
 # The end-to-end tests on several monitors run Xorg on a dummy driver that switches modes as
 # kernel-modesetting drivers do, built once from Debian's source package into the build folder
-# (a tree without its build script, as tests/scripts' fixture, has no such tests).
-if [ -f tests/e2e/xorg-kmslike/build.sh ] && [ ! -f build/xorg-kmslike/modules/drivers/dummykms_drv.so ]; then
+# (a tree without its build script, as tests/scripts' fixture, has no such tests), and again
+# when its script or a patch has changed since.
+kmslike=build/xorg-kmslike/modules/drivers/dummykms_drv.so
+if [ -f tests/e2e/xorg-kmslike/build.sh ] &&
+  { [ ! -f "$kmslike" ] || [ -n "$(find tests/e2e/xorg-kmslike -type f -newer "$kmslike")" ]; }; then
   bash tests/e2e/xorg-kmslike/build.sh build/xorg-kmslike
 fi
 run_tests build e2e

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "platform/screen.h"
 #include "world/player.h"
 #include "world/verb.h"
 #include "world/window.h"
@@ -50,7 +51,7 @@ void keyboard(unsigned char key, int, int)
         std::cout << "Saw Mac ENTER" << std::endl;
         break;
     case kKeyQuitLeaveFirst:
-        glutLeaveGameMode();
+        leaveScreenAtQuit();
         glutDestroyWindow(window);
         std::exit(0);
     case kKeyToggleLight:
@@ -62,7 +63,7 @@ void keyboard(unsigned char key, int, int)
         break;
     case kKeyQuitDestroyFirst:
         glutDestroyWindow(window);
-        glutLeaveGameMode();
+        leaveScreenAtQuit();
         std::exit(0);
     case kKeyTiltUp:
         tiltView(-5);

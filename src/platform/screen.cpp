@@ -12,7 +12,7 @@
 
 namespace {
 
-// ---- Written by takeScreen, toggleFullScreen, screenLetGoWhileAway and screenTakeBackOnReturn ----
+// ---- Written by takeScreen, toggleFullScreen, leaveScreenAtQuit, screenLetGoWhileAway and screenTakeBackOnReturn ----
 ScreenHold hold;  // how the screen is held now
 
 // ---- Written by toggleFullScreen and screenTakeBackOnReturn (carryOut), and screenReshaped ----
@@ -31,8 +31,13 @@ ScreenState stateNow()
 {
     const ScreenArea shown = {glutGet(GLUT_WINDOW_X), glutGet(GLUT_WINDOW_Y), glutGet(GLUT_WINDOW_WIDTH),
                               glutGet(GLUT_WINDOW_HEIGHT)};
-    return screenStateNow(hold.returnTo, hold.holdsVideoMode, hold.windowManagerFullScreen, shown,
-                          monitorOfWindow(shown));
+    ScreenState state =
+        screenStateNow(hold.returnTo, hold.holdsVideoMode, hold.windowManagerFullScreen, shown, monitorOfWindow(shown));
+    // Asked only where F1 would take game mode's video mode again.
+    state.videoModeHeldElsewhere =
+        hold.returnTo == ScreenTakeover::kGameMode && !hold.holdsVideoMode && readDisplayFacts().videoModeHeldElsewhere;
+    state.withoutVideoMode = hold.withoutVideoMode;
+    return state;
 }
 
 // Carries `plan` out, in its order, and says what the steps that can fail did.
@@ -94,6 +99,7 @@ void takeScreen()
     const ScreenArea monitor = at >= 0 ? monitors[static_cast<size_t>(at)].area : ScreenArea{};
 
     hold.returnTo = screenTakeover(facts);
+    hold.withoutVideoMode = fullScreenWithoutGameMode(facts.windowManagerFullScreen);
     switch (hold.returnTo) {
     case ScreenTakeover::kWindowManagerFullScreen:
         // A compositor puts the window on the output it chooses; an X window manager
@@ -133,6 +139,15 @@ void screenReshaped()
         placeOnceLetGo = 0;
         placeWindow(letGoPlace);
     }
+}
+
+void leaveScreenAtQuit()
+{
+    if (hold.holdsVideoMode && releaseVideoMode()) {
+        keeperModeIsBack();
+    }
+    hold.holdsVideoMode = false;
+    glutLeaveGameMode();
 }
 
 bool screenHoldsVideoMode()

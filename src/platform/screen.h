@@ -21,3 +21,7 @@ void toggleFullScreen();
 // The game's window changed size (from reshape): a window just let go of full
 // screen now gets the saved place and size.
 void screenReshaped();
+// The game is quitting (a quit key): game mode left, its window closed. The desktop's own
+// mode is put back only while the game holds its video mode; after F1 has given the
+// desktop back, the display is the player's and a layout set since stays as it is.
+void leaveScreenAtQuit();

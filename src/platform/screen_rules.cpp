@@ -16,7 +16,8 @@ ScreenTakeover screenTakeover(bool xwayland, const std::string& windowManager)
 ScreenTakeover screenTakeover(const DisplayFacts& display)
 {
     const ScreenTakeover way = screenTakeover(display.xwayland, display.windowManager);
-    if (way != ScreenTakeover::kGameMode || display.monitors <= 1) {
+    if (way != ScreenTakeover::kGameMode ||
+        (display.monitors <= 1 && !display.monitorTurned && !display.videoModeHeldElsewhere)) {
         return way;
     }
     return fullScreenWithoutGameMode(display.windowManagerFullScreen);
@@ -96,7 +97,8 @@ FullScreenPlan fullScreenKey(const ScreenState& state)
         plan.window_xsize = state.window.width;
         plan.window_ysize = state.window.height;
         plan.place = state.monitor;
-        switch (state.returnTo) {
+        const bool videoModeHad = state.returnTo == ScreenTakeover::kGameMode && state.videoModeHeldElsewhere;
+        switch (videoModeHad ? state.withoutVideoMode : state.returnTo) {
         case ScreenTakeover::kGameMode:
             plan.takeVideoMode = true;
             break;

@@ -36,12 +36,16 @@ struct DisplayFacts {
     std::string windowManager;             // the name the running window manager announces, "" for none
     bool windowManagerFullScreen = false;  // that window manager makes windows full screen on request (EWMH)
     int monitors = 1;                      // active monitors
+    bool monitorTurned = false;            // a monitor is turned (portrait) or mirrored
+    bool videoModeHeldElsewhere = false;   // another copy of the game holds game mode's video mode now
 };
 
-// As above, and with more than one monitor never game mode: a real driver switches
-// every monitor to the game's mode at (0, 0) and leaves the layout broken. The game
-// then covers one monitor at its own size, through the window manager where one
-// takes such requests and by itself where none does.
+// As above, and never game mode where a switch would not leave the desktop as found: with
+// more than one monitor a real driver switches every monitor to the game's mode at (0, 0);
+// a turned monitor is switched upright, the game shown on its side; and where another copy
+// holds the video mode, the mode now shown is that copy's, not the desktop's. The game
+// then covers one monitor at its own size, through the window manager where one takes
+// such requests and by itself where none does.
 ScreenTakeover screenTakeover(const DisplayFacts& display);
 
 // The way F1 returns to full screen when game mode was tried and failed (no such
@@ -61,10 +65,12 @@ struct ScreenState {
     ScreenTakeover returnTo = ScreenTakeover::kGameMode;  // how F1 takes full screen again
     bool holdsVideoMode = false;                          // game mode's video mode is switched and its grabs held
     bool windowManagerFullScreen = false;                 // the window manager holds the window full screen
-    ScreenArea window;                                    // the game's window now
-    ScreenArea monitor;                                   // the monitor the game is on
-    int window_xpos = 20, window_ypos = 20;               // the windowed place, from the monitor's top-left corner
-    int window_xsize = 800, window_ysize = 600;           // the windowed size
+    bool videoModeHeldElsewhere = false;                  // another copy of the game holds the video mode now
+    ScreenTakeover withoutVideoMode = ScreenTakeover::kCoverMonitor;  // full screen where the video mode is not had
+    ScreenArea window;                                                // the game's window now
+    ScreenArea monitor;                                               // the monitor the game is on
+    int window_xpos = 20, window_ypos = 20;      // the windowed place, from the monitor's top-left corner
+    int window_xsize = 800, window_ysize = 600;  // the windowed size
 };
 
 // What F1 does, in this order, and the world's F1 variables afterwards.
@@ -83,6 +89,8 @@ struct FullScreenPlan {
 // F1: from full screen to the saved window, at its place on the monitor the game is
 // on; from a window back to the full screen the game started with, on the monitor
 // the window is on, saving the window's place (from that monitor's corner) and size.
+// Game mode's video mode is not taken while another copy holds it (the mode shown is
+// that copy's): the monitor is covered as it is shown, `withoutVideoMode`.
 FullScreenPlan fullScreenKey(const ScreenState& state);
 
 // Where F1 finds the game: the world's F1 variables (world/window.h) with how the platform
@@ -98,6 +106,7 @@ struct ScreenHold {
     bool holdsVideoMode = false;                          // game mode's video mode is switched and its grabs held
     bool windowManagerFullScreen = false;  // the window manager was asked for full screen and not yet to let go
     bool away = false;                     // game mode let go of its video mode while another program is active
+    ScreenTakeover withoutVideoMode = ScreenTakeover::kCoverMonitor;  // how F1 covers a monitor without game mode
 };
 
 // What the steps of a plan really did: a video mode's switch, its grabs and the desktop's

@@ -16,7 +16,9 @@ std::vector<ScreenMonitor> readScreenMonitors();
 
 // Enters GLUT game mode in the side's own mode string, with the side's set-up of the game-mode
 // window (its title, its size, its watches). The keeper has been told first. Returns the
-// game-mode window's GLUT id, or 0 when game mode does not hold the screen.
+// game-mode window's GLUT id, or 0 when game mode does not hold the screen. From then on
+// the side's own releaseVideoMode is the only way the desktop's mode comes back: GLUT's
+// leaving of game mode (at a quit) puts back nothing.
 int enterGameMode();
 // F1 back into game mode: the game's video mode switched again, game mode's window over all of it
 // with the pointer and keys held. The keeper has been told first. True only when the switch and the

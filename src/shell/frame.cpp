@@ -17,10 +17,12 @@
 #include "world/pointer.h"
 #include "world/window.h"
 
-void InitGL()
+void InitGL(bool centrePointer)
 {
     LoadGLTextures(texture);
-    glutWarpPointer(kWindowWidth / 2, kWindowHeight / 2);
+    if (centrePointer) {
+        glutWarpPointer(kWindowWidth / 2, kWindowHeight / 2);
+    }
 
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClearDepth(1.0);

@@ -1,9 +1,10 @@
 // Persistent OpenGL state and the per-frame loop (display, idle, reshape), and the sound device's timer.
 #pragma once
 
-// Loads the textures, centres the pointer and sets every piece of OpenGL
-// state that stays for the whole run: depth, shading, projection, material, light.
-void InitGL();
+// Loads the textures, centres the pointer in the window when `centrePointer`, and sets
+// every piece of OpenGL state that stays for the whole run: depth, shading, projection,
+// material, light.
+void InitGL(bool centrePointer = true);
 // GLUT reshape callback: viewport and projection for a w x h window (h 0 taken as 1).
 void reshape(int w, int h);
 // GLUT idle callback: lets a keyboard gone elsewhere release a held walking

@@ -73,17 +73,23 @@ int main(int argc, char** argv)
     closeTrialConnection();
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_ALPHA | GLUT_DEPTH | GLUT_RGBA);
     glutInitWindowSize(kWindowWidth, kWindowHeight);
-    audioDeviceOpened(alutInit(&argc, argv));
+    const bool startCanGoOn = audioDeviceOpened(alutInit(&argc, argv));
     window = glutCreateWindow("Kelvarine");
     // freeglut refuses to run a window without a display callback. When game
     // mode succeeds the game draws in the game-mode window and this one is
     // hidden; otherwise this one is the game's window and gets the real
     // callbacks below.
     glutDisplayFunc(displayBlank);
-    takeScreen();
+    // A start that will fail (no sound device) takes no screen: a monitor would be
+    // switched to the game's mode and back for nothing. Its lines stay as they are.
+    if (startCanGoOn) {
+        takeScreen();
+    }
     glutSetCursor(GLUT_CURSOR_NONE);
 
-    InitGL();
+    // The pointer starts at the centre of the game's window; a start that will fail
+    // leaves it where the player has it.
+    InitGL(startCanGoOn);
     openal_init();
 
     glutReshapeFunc(reshape);

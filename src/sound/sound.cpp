@@ -341,11 +341,11 @@ void keepSoundDevice()
     }
 }
 
-void audioDeviceOpened(ALboolean opened)
+bool audioDeviceOpened(ALboolean opened)
 {
     if (opened == AL_TRUE) {
         std::atexit(closeSoundDevice);
-        return;
+        return true;
     }
     // The game then ends at buffer creation (status 1); this line says why, also to a player
     // who started it from a menu.
@@ -353,4 +353,5 @@ void audioDeviceOpened(ALboolean opened)
                              alutGetErrorString(alutGetError()) + "); " + noSoundAdvice() + "\n";
     std::cerr << line << std::flush;
     keeperTellPlayer(line);
+    return false;
 }

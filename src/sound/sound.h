@@ -23,8 +23,9 @@ extern ALuint source[2];  // 0 footsteps (walking), 1 sphere sound (DO on the sp
 // Called right after alutInit with its result. When the device opened, it is
 // closed again at process exit, so a recording back end finishes its file and
 // OpenAL reports no device left open. When it did not, one line on standard
-// error says why there will be no sound and how to play silently.
-void audioDeviceOpened(ALboolean opened);
+// error says why there will be no sound and how to play silently. Returns whether
+// the start can go on: without a device it ends at openal_init's buffer creation.
+bool audioDeviceOpened(ALboolean opened);
 
 // Places the listener, fills both buffers and makes both looping sources.
 // Ends the process with status 1 if the buffers cannot be made, 2 if the

@@ -104,8 +104,9 @@ std::unique_ptr<Process> startSessionBus(const TempDir& dir, std::string* addres
 // One monitor of a kernel-modesetting-like Xorg: its output (DUMMY0, DUMMY1, ...), mode size and place.
 struct Monitor {
     std::string output;
-    int width = 0, height = 0, x = 0, y = 0;
+    int width = 0, height = 0, x = 0, y = 0;  // as the desktop shows it: a turned monitor is taller than wide
     bool primary = false;
+    bool turned = false;  // turned left to portrait (xrandr --rotate left), as a pivoted monitor is
 };
 bool operator==(const Monitor& a, const Monitor& b);
 // For a failure message: "DUMMY1 1920x1080+1920+0 primary".
@@ -129,8 +130,8 @@ class XServer {
     static BringUp xorgDummy(int width = 1024, int height = 768);
     // Xorg on the kernel-modesetting-like dummy driver (tests/e2e/xorg-kmslike, built by the test
     // command) with the monitors laid out as given (DUMMY0 first), each in its own mode and
-    // connected, as real monitors are. Modes on offer to every monitor: 1920x1080_60,
-    // 1280x1024_60 and, when `gameMode` is true, the game's 1024x768_72; the server adds its
+    // connected, as real monitors are, and turned where asked (the driver can turn them). Modes on offer to every
+    // monitor: 1920x1080_60, 1280x1024_60 and, when `gameMode` is true, the game's 1024x768_72; the server adds its
     // built-in VESA modes (1024x768 at 60 to 85 Hz among them) to the first monitor's. Needs
     // root, Xorg, xrandr and, outside CI only, the built driver (under CI, where the test
     // command always builds it, its absence is a failure) (harness_kms.cpp).

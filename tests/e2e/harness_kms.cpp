@@ -34,10 +34,12 @@ const Mode kModes[] = {
     {1024, 768, "1024x768_72", "77.10 1024 1048 1184 1328 768 771 777 806", true},
 };
 
+// The mode a monitor scans out: a turned one shows it on its side.
 const Mode* modeFor(const Monitor& m, bool gameMode)
 {
+    const int width = m.turned ? m.height : m.width, height = m.turned ? m.width : m.height;
     for (const Mode& mode : kModes)
-        if (mode.width == m.width && mode.height == m.height && (gameMode || !mode.game))
+        if (mode.width == width && mode.height == height && (gameMode || !mode.game))
             return &mode;
     return nullptr;
 }
@@ -52,7 +54,7 @@ std::string place(int x, int y)
 bool operator==(const Monitor& a, const Monitor& b)
 {
     return a.output == b.output && a.width == b.width && a.height == b.height && a.x == b.x && a.y == b.y &&
-           a.primary == b.primary;
+           a.primary == b.primary && a.turned == b.turned;
 }
 
 std::string describe(const std::vector<Monitor>& monitors)
@@ -60,7 +62,8 @@ std::string describe(const std::vector<Monitor>& monitors)
     std::string text;
     for (const Monitor& m : monitors)
         text += (text.empty() ? "" : ", ") + m.output + " " + std::to_string(m.width) + "x" + std::to_string(m.height) +
-                "+" + std::to_string(m.x) + "+" + std::to_string(m.y) + (m.primary ? " primary" : "");
+                "+" + std::to_string(m.x) + "+" + std::to_string(m.y) + (m.primary ? " primary" : "") +
+                (m.turned ? " left" : "");
     return text.empty() ? "(no monitor)" : text;
 }
 
@@ -132,7 +135,7 @@ BringUp XServer::xorgKmsLike(const std::vector<Monitor>& monitors, bool gameMode
         layout += " --noprimary";
     for (const Monitor& m : monitors)
         layout += " --output " + quote(m.output) + " --mode " + modeFor(m, gameMode)->name + " --pos " +
-                  place(m.x, m.y) + (m.primary ? " --primary" : "");
+                  place(m.x, m.y) + (m.primary ? " --primary" : "") + (m.turned ? " --rotate left" : "");
     const std::string out = x->capture(layout + " 2>&1", &status);
     if (status != 0) {
         up.why = layout + " failed: " + out;
@@ -171,8 +174,11 @@ std::vector<Monitor> currentMonitors(const XServer& x)
         char sep1 = 0, sep2 = 0, sep3 = 0;
         std::istringstream box(word);
         if (box >> m.width >> sep1 >> m.height >> sep2 >> m.x >> sep3 >> m.y && sep1 == 'x' && sep2 == '+' &&
-            sep3 == '+')
+            sep3 == '+') {
+            // A turned monitor's rotation follows its box: "1080x1920+0+0 left (normal left ...".
+            m.turned = words >> word && word == "left";
             monitors.push_back(m);
+        }
     }
     return monitors;
 }

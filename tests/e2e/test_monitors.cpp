@@ -1,7 +1,8 @@
 // The game on a driver that switches modes as real (kernel-modesetting) drivers do: one monitor of two or three
 // covered at its own size with the others left usable, F1 out of game mode with the desktop's mode back and the
 // pointer free, full screen again exactly over the screen, and every monitor as it was after every way the game
-// can end, killed and crashed too.
+// can end, killed and crashed too; and the desktops players rarely have left as found: a monitor turned to
+// portrait, two copies at once, a start that fails, the player's own change after F1.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -486,6 +487,239 @@ TEST(BareXServer, FullScreenAgainCoversTheScreenExactly)
     EXPECT_EQ("", wholeRoundView(game, 1920, 1080));
     game.key("Escape");
     EXPECT_EQ(0, game.waitExit(kExitTimeout)) << diagnostics(game);
+}
+
+// Every monitor's mode, place, rotation and panning, the primary flag, and XF86VidMode's mode and
+// viewport: what the game must leave as it found it.
+std::string shownLayout(const XServer& x)
+{
+    return layoutDump(x) + "XF86VidMode: " + str(visibleArea(x)) + "\n";
+}
+
+// The same in brief, for a failure message.
+std::string brief(const XServer& x)
+{
+    return describe(currentMonitors(x)) + ", XF86VidMode " + str(visibleArea(x));
+}
+
+// Whether the driver was asked to switch the video mode since `from` of its log lines.
+bool switchedSince(const XServer& x, size_t from)
+{
+    const std::vector<std::string> lines = kmsLines(x);
+    for (size_t i = from; i < lines.size(); ++i)
+        if (lines[i].rfind("KMSLIKE SwitchMode", 0) == 0)
+            return true;
+    return false;
+}
+
+// Waits until the player sees the room upright and unstretched in the game's portrait window
+// of `size`: it fills the window, ceiling tiles along the top, floor boards along the bottom,
+// and the sphere round where the camera puts it. (The first view's regions are laid out for
+// a landscape window; a portrait one shows a narrower slice of the room.)
+std::string uprightPortraitView(const Game& game, int width, int height)
+{
+    game.mouseMove(width - 60, height - 60);
+    std::string faults;
+    waitUntil(
+        [&] {
+            const Image shot = game.windowShot();
+            faults = blackEdges(shot) + sphereFaults(shot, width, height);
+            const RegionStats top = shot.stats({width / 4, 12, width / 2, height / 20});
+            const RegionStats bottom = shot.stats({width / 4, height - height / 20 - 12, width / 2, height / 20});
+            if (luminance(top) <= 120 || chroma(top) >= 25)
+                faults += "the top is not the ceiling's tiles: " + describe(top) + "\n";
+            if (!warm(bottom) || chroma(bottom) <= 50)
+                faults += "the bottom is not the floor's boards: " + describe(bottom) + "\n";
+            return faults.empty();
+        },
+        kInputTimeout);
+    return faults;
+}
+
+class TurnedMonitor : public ::testing::TestWithParam<const char*> {};
+
+// The only monitor turned to portrait: the game covers it upright at its own size and
+// switches no mode (a real driver's switch would drop the rotation); F1 gives the window on
+// it and F1 again covers it again; after Escape its mode, place and rotation and
+// XF86VidMode's mode and viewport are as before.
+TEST_P(TurnedMonitor, IsCoveredUprightAtItsOwnSizeAndLeftTurned)
+{
+    const std::string windowManager = GetParam();
+    const Monitor turned{"DUMMY0", 1080, 1920, 0, 0, true, true};
+    BringUp desktop = XServer::xorgKmsLike({turned});
+    std::unique_ptr<XServer> x;
+    ASSERT_BROUGHT_UP(x, windowManager == "none" ? std::move(desktop)
+                                                 : XServer::withWindowManager(std::move(desktop), windowManager));
+    ASSERT_TRUE(currentMonitors(*x) == std::vector<Monitor>{turned}) << describe(currentMonitors(*x));
+    const std::string before = shownLayout(*x);
+    const size_t linesBefore = kmsLines(*x).size();
+
+    Game game(*x, playing());
+    ASSERT_TRUE(windowIs(game, "Kelvarine", rect(turned)))
+        << "the game's window is " << str(game.windowGeometry()) << ", not over " << str(rect(turned))
+        << "; the display is " << brief(*x) << diagnostics(game);
+    EXPECT_EQ("", uprightPortraitView(game, turned.width, turned.height));
+    EXPECT_FALSE(switchedSince(*x, linesBefore)) << "the game switched the video mode";
+    EXPECT_TRUE(before == shownLayout(*x)) << "the game changed the layout: " << brief(*x);
+
+    game.key("F1");
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            game.waitForWindow("Kelvarine", 1);
+            const Geometry g = game.windowGeometry();
+            return g.width == 800 && g.height == 600 && g.x >= 0 && g.y >= 0 && g.x + 800 <= turned.width &&
+                   g.y + 600 <= turned.height;
+        },
+        kInputTimeout))
+        << "after F1: " << str(game.windowGeometry()) << diagnostics(game);
+    EXPECT_EQ("", wholeRoundView(game, 800, 600)) << "after F1";
+    game.key("F1");
+    ASSERT_TRUE(windowIs(game, "Kelvarine", rect(turned)))
+        << "after F1 again: " << str(game.windowGeometry()) << diagnostics(game);
+    EXPECT_EQ("", uprightPortraitView(game, turned.width, turned.height)) << "after F1 again";
+
+    game.key("Escape");
+    EXPECT_EQ(0, game.waitExit(kExitTimeout)) << diagnostics(game);
+    EXPECT_TRUE(waitUntil([&] { return shownLayout(*x) == before; }, 1))
+        << "after Escape the display is " << brief(*x) << ", not as before:\n"
+        << before;
+    EXPECT_FALSE(switchedSince(*x, linesBefore)) << "the game switched the video mode";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, TurnedMonitor, ::testing::Values("none", "openbox"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "none" ? std::string("NoWindowManager")
+                                                                      : std::string("Openbox");
+                         });
+
+// How two copies of the game end: both by Escape, or killed one after the other.
+enum class TwoEnd { kEscapeTwice, kKillFirstThenSecond, kKillSecondThenFirst };
+
+struct TwoCopiesEnding {
+    const char* name;
+    TwoEnd end;
+};
+
+std::ostream& operator<<(std::ostream& os, const TwoCopiesEnding& e)
+{
+    return os << e.name;
+}
+
+class TwoCopies : public ::testing::TestWithParam<TwoCopiesEnding> {};
+
+// A second copy started while the first plays in game mode: whatever order they end in,
+// within a second of the last end the display is as the player had it before the first,
+// and stays so.
+TEST_P(TwoCopies, LeaveTheDesktopThePlayerHadBeforeTheFirst)
+{
+    const TwoCopiesEnding& ending = GetParam();
+    std::unique_ptr<XServer> x;
+    ASSERT_BROUGHT_UP(x, XServer::xorgKmsLike({{"DUMMY0", 1920, 1080, 0, 0, true}}));
+    const std::string before = shownLayout(*x);
+    const std::string beforeBrief = brief(*x);
+    GameOptions o;
+    o.soundDriver = "null";
+
+    Game first(*x, o);
+    ASSERT_TRUE(windowIs(first, "FREEGLUT", {0, 0, 1024, 768})) << str(first.windowGeometry()) << diagnostics(first);
+    ASSERT_TRUE(first.waitForOutput("init - no errors after alGenSources\n", kStartTimeout)) << diagnostics(first);
+    Game second(*x, o);
+    // The second has taken the screen once it has set up its sound.
+    ASSERT_TRUE(second.waitForOutput("init - no errors after alGenSources\n", kStartTimeout)) << diagnostics(second);
+    Game::settle(500);
+    ASSERT_TRUE(first.running()) << diagnostics(first);
+    ASSERT_TRUE(second.running()) << diagnostics(second);
+
+    std::chrono::steady_clock::time_point lastEnd;
+    if (ending.end == TwoEnd::kEscapeTwice) {
+        // The keys go to whichever copy holds them; each Escape ends one.
+        for (int escape = 0; escape < 2; ++escape) {
+            SCOPED_TRACE(escape == 0 ? "the first Escape" : "the second Escape");
+            const int running = (first.running() ? 1 : 0) + (second.running() ? 1 : 0);
+            ASSERT_EQ(2 - escape, running);
+            first.key("Escape");
+            ASSERT_TRUE(waitUntil([&] { return (first.running() ? 1 : 0) + (second.running() ? 1 : 0) < running; },
+                                  kExitTimeout))
+                << "Escape ended no copy" << diagnostics(first) << diagnostics(second);
+        }
+        EXPECT_EQ(0, first.waitExit(0)) << diagnostics(first);
+        EXPECT_EQ(0, second.waitExit(0)) << diagnostics(second);
+        lastEnd = std::chrono::steady_clock::now();
+    } else {
+        Game& killedFirst = ending.end == TwoEnd::kKillFirstThenSecond ? first : second;
+        Game& killedLast = ending.end == TwoEnd::kKillFirstThenSecond ? second : first;
+        ASSERT_EQ(0, kill(killedFirst.pid(), SIGKILL));
+        ASSERT_EQ(128 + SIGKILL, killedFirst.waitExit(kExitTimeout)) << diagnostics(killedFirst);
+        Game::settle(2000);
+        ASSERT_TRUE(killedLast.running()) << diagnostics(killedLast);
+        ASSERT_EQ(0, kill(killedLast.pid(), SIGKILL));
+        ASSERT_EQ(128 + SIGKILL, killedLast.waitExit(kExitTimeout)) << diagnostics(killedLast);
+        lastEnd = std::chrono::steady_clock::now();
+    }
+    const bool back = waitUntil([&] { return shownLayout(*x) == before; }, 5);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - lastEnd).count();
+    std::cout << ending.name << ": the desktop was back " << seconds << " s after the last end\n";
+    ASSERT_TRUE(back) << "after both ends the display is " << brief(*x) << ", not " << beforeBrief;
+    EXPECT_LT(seconds, 1.0);
+    Game::settle(1500);
+    EXPECT_TRUE(before == shownLayout(*x)) << "the desktop was changed again after it was back: " << brief(*x);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, TwoCopies,
+                         ::testing::Values(TwoCopiesEnding{"EscapeTwice", TwoEnd::kEscapeTwice},
+                                           TwoCopiesEnding{"KillFirstThenSecond", TwoEnd::kKillFirstThenSecond},
+                                           TwoCopiesEnding{"KillSecondThenFirst", TwoEnd::kKillSecondThenFirst}),
+                         [](const ::testing::TestParamInfo<TwoCopiesEnding>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A start that fails for want of a sound device switches no video mode: a real monitor
+// would blank twice for nothing. Its console lines and exit status are those of any such start.
+TEST(FailedStart, WithoutSoundDeviceTakesNoScreen)
+{
+    std::unique_ptr<XServer> x;
+    ASSERT_BROUGHT_UP(x, XServer::xorgKmsLike({{"DUMMY0", 1920, 1080, 0, 0, true}}));
+    const std::string before = shownLayout(*x);
+    const size_t linesBefore = kmsLines(*x).size();
+    GameOptions o;
+    o.soundDriver = "none_available";
+    Game game(*x, o);
+    ASSERT_EQ(1, game.waitExit(kStartTimeout)) << diagnostics(game);
+    const std::string out = game.out();
+    EXPECT_EQ(0u, out.rfind("Texture 0 BPP: 32\n", 0)) << diagnostics(game);
+    EXPECT_TRUE(out.size() > 28 && out.compare(out.size() - 28, 28, "- Error creating buffers !!\n") == 0)
+        << diagnostics(game);
+    EXPECT_NE(std::string::npos, game.err().find("Kelvarine: no sound device could be opened (")) << diagnostics(game);
+    EXPECT_FALSE(switchedSince(*x, linesBefore)) << "the failed start switched the video mode";
+    EXPECT_TRUE(before == shownLayout(*x)) << brief(*x);
+}
+
+// After F1 has given the desktop back, the player sets another mode in the display's
+// settings: Escape leaves it as the player set it, at 0,0.
+TEST(PlayersOwnChange, IsKeptAfterEscape)
+{
+    std::unique_ptr<XServer> x;
+    ASSERT_BROUGHT_UP(x, XServer::xorgKmsLike({{"DUMMY0", 1920, 1080, 0, 0, true}}));
+    const std::string before = shownLayout(*x);
+    Game game(*x, playing());
+    ASSERT_TRUE(windowIs(game, "FREEGLUT", {0, 0, 1024, 768})) << str(game.windowGeometry()) << diagnostics(game);
+    ASSERT_TRUE(game.waitForOutput("init - no errors after alGenSources\n", kStartTimeout)) << diagnostics(game);
+    game.key("F1");
+    ASSERT_TRUE(waitUntil([&] { return shownLayout(*x) == before; }, kInputTimeout))
+        << "after F1 the desktop's mode is not back: " << brief(*x);
+    ASSERT_TRUE(windowIs(game, "FREEGLUT", {20, 20, 800, 600})) << str(game.windowGeometry()) << diagnostics(game);
+
+    ASSERT_EQ(0, x->run("xrandr --output DUMMY0 --mode 1280x1024_60"));
+    const Monitor set{"DUMMY0", 1280, 1024, 0, 0, true};
+    ASSERT_TRUE(waitUntil([&] { return currentMonitors(*x) == std::vector<Monitor>{set}; }, kInputTimeout))
+        << describe(currentMonitors(*x));
+    const std::string players = shownLayout(*x);
+
+    game.key("Escape");
+    EXPECT_EQ(0, game.waitExit(kExitTimeout)) << diagnostics(game);
+    Game::settle(1500);
+    EXPECT_TRUE(currentMonitors(*x) == std::vector<Monitor>{set}) << describe(currentMonitors(*x));
+    EXPECT_TRUE(players == shownLayout(*x)) << "the player's layout was changed: " << brief(*x);
 }
 
 }  // namespace

@@ -78,6 +78,19 @@ TEST(DisplayLayoutRepair, NamesWhatARealDriversGameModeSwitchBroke)
     EXPECT_EQ(std::vector<size_t>{0}, layoutRepair(saved, rotated).crtcs);
 }
 
+TEST(DisplayLayout, KnowsATurnedOrMirroredMonitorInUse)
+{
+    DisplayLayout l = twoMonitors();
+    EXPECT_FALSE(monitorTurned(l));
+    for (int rotation : {2, 4, 8, 1 | 16, 1 | 32}) {  // left, inverted, right, mirrored either way
+        l.crtcs[1].rotation = rotation;
+        EXPECT_TRUE(monitorTurned(l)) << rotation;
+    }
+    l = twoMonitors();
+    l.crtcs[2].rotation = 2;  // a CRTC that drives nothing
+    EXPECT_FALSE(monitorTurned(l));
+}
+
 TEST(DisplayLayoutRepair, LeavesWhatCannotBeSetAlone)
 {
     const DisplayLayout saved = twoMonitors();

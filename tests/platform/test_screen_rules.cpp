@@ -45,6 +45,40 @@ TEST(ScreenTakeover, SeveralMonitorsNeverGetGameModeButOneCoveredAtItsOwnSize)
     EXPECT_EQ(fullScreenWithoutGameMode(false), ScreenTakeover::kCoverMonitor);
 }
 
+// A turned monitor, or another copy of the game in game mode, gets no mode switch either.
+TEST(ScreenTakeover, NoModeSwitchOnATurnedMonitorOrWhereAnotherCopyHoldsTheMode)
+{
+    const struct {
+        bool xwayland;
+        bool windowManagerFullScreen;
+        int monitors;
+        bool turned;
+        bool heldElsewhere;
+        ScreenTakeover way;
+    } cases[] = {
+        {false, false, 1, true, false, ScreenTakeover::kCoverMonitor},
+        {false, true, 1, true, false, ScreenTakeover::kWindowManagerFullScreen},
+        {false, true, 2, true, false, ScreenTakeover::kWindowManagerFullScreen},
+        {false, false, 1, false, true, ScreenTakeover::kCoverMonitor},
+        {false, true, 1, false, true, ScreenTakeover::kWindowManagerFullScreen},
+        {false, false, 1, true, true, ScreenTakeover::kCoverMonitor},
+        {true, true, 1, true, false, ScreenTakeover::kWindowManagerFullScreen},  // Xwayland as ever
+        {false, false, 1, false, false, ScreenTakeover::kGameMode},
+    };
+    for (const auto& c : cases) {
+        DisplayFacts facts;
+        facts.xwayland = c.xwayland;
+        facts.windowManager = c.windowManagerFullScreen ? "Openbox" : "";
+        facts.windowManagerFullScreen = c.windowManagerFullScreen;
+        facts.monitors = c.monitors;
+        facts.monitorTurned = c.turned;
+        facts.videoModeHeldElsewhere = c.heldElsewhere;
+        EXPECT_EQ(screenTakeover(facts), c.way)
+            << (c.xwayland ? "Xwayland, " : "X, ") << c.monitors << " monitors" << (c.turned ? ", turned" : "")
+            << (c.heldElsewhere ? ", held by another copy" : "");
+    }
+}
+
 // A 1280x1024 monitor left of a primary 1920x1080 one, and a third stacked below the primary.
 const std::vector<ScreenMonitor> kMonitors = {
     {{0, 0, 1280, 1024}, false},
@@ -110,6 +144,26 @@ TEST(FullScreenKey, FromAWindowReturnsToTheWayTheGameStartedOnTheWindowsMonitorS
         EXPECT_EQ(640, plan.window_xsize);
         EXPECT_EQ(480, plan.window_ysize);
     }
+}
+
+TEST(FullScreenKey, FromAWindowCoversTheMonitorWithoutTheVideoModeAnotherCopyHolds)
+{
+    const ScreenArea monitor{0, 0, 1024, 768};  // as the other copy's mode shows it
+    for (ScreenTakeover without : {ScreenTakeover::kCoverMonitor, ScreenTakeover::kWindowManagerFullScreen}) {
+        ScreenState s = windowedAt({20, 20, 800, 600}, monitor, ScreenTakeover::kGameMode);
+        s.videoModeHeldElsewhere = true;
+        s.withoutVideoMode = without;
+        const FullScreenPlan plan = fullScreenKey(s);
+        EXPECT_FALSE(plan.takeVideoMode);
+        EXPECT_EQ(without == ScreenTakeover::kCoverMonitor, plan.coverMonitor);
+        EXPECT_EQ(without == ScreenTakeover::kWindowManagerFullScreen, plan.askWindowManagerFullScreen);
+        EXPECT_EQ(str(monitor), str(plan.place));
+        EXPECT_EQ(1, plan.fullscreen);
+    }
+    // Only game mode's way gives way: the others take no video mode anyway.
+    ScreenState s = windowedAt({20, 20, 800, 600}, monitor, ScreenTakeover::kWindowManagerFullScreen);
+    s.videoModeHeldElsewhere = true;
+    EXPECT_TRUE(fullScreenKey(s).askWindowManagerFullScreen);
 }
 
 TEST(FullScreenKey, FromFullScreenGivesTheSavedWindowOnTheGamesMonitorLettingGoOfWhatHoldsIt)

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+static_assert(kUpright == RR_Rotate_0, "the layout's upright is RandR's");
+
 namespace {
 
 bool hasExtension(Display* display, const char* name)

@@ -6,11 +6,13 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "platform/screen_steps.h"
 #include "platform/x11/display_layout.h"
+#include "platform/x11/mode_claim.h"
 #include "world/window.h"
 
 namespace {
@@ -64,15 +66,23 @@ void gameModeEntered(Display* display, Window window)
 int enterGameMode()
 {
     glutGameModeString("1024x768:24@72");
-    if (Display* display = glXGetCurrentDisplay()) {
-        keepLayoutBeforeSwitch(desktopLayout, desktopOwed, readDisplayLayout(display));
+    Display* display = glXGetCurrentDisplay();
+    // Another copy that took the video mode since the desktop was read keeps it.
+    if (!claimVideoMode(display)) {
+        return 0;
     }
+    keepLayoutBeforeSwitch(desktopLayout, desktopOwed, readDisplayLayout(display));
     const int gameModeWindow = glutEnterGameMode();
-    Display* display;
     Window gameWindow;
     if (gameModeWindow == 0 || glutGameModeGet(GLUT_GAME_MODE_ACTIVE) == 0 || !current(&display, &gameWindow)) {
         return 0;
     }
+    // freeglut reads these at each use: its leaving of game mode, at a quit or its own exit,
+    // then puts back nothing, not the mode it saved at entry over a layout the player has
+    // set since F1 gave the desktop back. The desktop's mode comes back through
+    // releaseVideoMode, and the keeper's.
+    setenv("FREEGLUT_NO_XF86VM", "1", 1);
+    setenv("FREEGLUT_NO_XRANDR", "1", 1);
     gameModeEntered(display, gameWindow);
     glutSetWindow(window);
     glutHideWindow();
@@ -84,13 +94,20 @@ bool releaseVideoMode()
 {
     Display* display;
     Window window;
-    if (!current(&display, &window) || !desktopOwed) {
+    if (!current(&display, &window)) {
         return !desktopOwed;
     }
-    XUngrabPointer(display, CurrentTime);
-    XUngrabKeyboard(display, CurrentTime);
-    // XF86VidMode's mode first, then each monitor's place, as the keeper would.
-    desktopOwed = !restoreDisplayLayout(display, desktopLayout);
+    if (desktopOwed) {
+        XUngrabPointer(display, CurrentTime);
+        XUngrabKeyboard(display, CurrentTime);
+        // XF86VidMode's mode first, then each monitor's place, as the keeper would.
+        desktopOwed = !restoreDisplayLayout(display, desktopLayout);
+    }
+    // The claim is let go only with the desktop's mode back: until then no other copy
+    // takes what it would read as the desktop.
+    if (!desktopOwed) {
+        releaseVideoModeClaim(display);
+    }
     return !desktopOwed;
 }
 
@@ -129,7 +146,8 @@ bool takeVideoMode()
 {
     Display* display;
     Window window;
-    if (!current(&display, &window)) {
+    // Another copy that holds the video mode now keeps it: the mode shown is that copy's.
+    if (!current(&display, &window) || !claimVideoMode(display)) {
         return false;
     }
     keepLayoutBeforeSwitch(desktopLayout, desktopOwed, readDisplayLayout(display));

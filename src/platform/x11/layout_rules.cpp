@@ -84,6 +84,16 @@ LayoutRepair layoutRepair(const DisplayLayout& saved, const DisplayLayout& now)
     return repair;
 }
 
+bool monitorTurned(const DisplayLayout& layout)
+{
+    for (const CrtcSetting& c : layout.crtcs) {
+        if (c.mode != 0 && !c.outputs.empty() && c.rotation != kUpright) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<unsigned long> crtcsOffBeforeShrink(const std::vector<CrtcShown>& shown, int width, int height)
 {
     std::vector<unsigned long> off;

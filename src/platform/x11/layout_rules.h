@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+// RandR's rotation bits of a monitor shown upright and unmirrored.
+constexpr int kUpright = 1;
+
 // What one CRTC (the part of the graphics card that drives a monitor) scans out.
 struct CrtcSetting {
     unsigned long crtc = 0;              // its RandR id
     unsigned long mode = 0;              // RandR mode id, 0 while it drives nothing
     int x = 0, y = 0;                    // where its picture starts on the screen
-    int rotation = 1;                    // RandR rotation and reflection bits (1: upright)
+    int rotation = kUpright;             // RandR rotation and reflection bits
     std::vector<unsigned long> outputs;  // the outputs (monitors) it drives
 };
 
@@ -41,6 +44,10 @@ struct LayoutRepair {
     }
 };
 LayoutRepair layoutRepair(const DisplayLayout& saved, const DisplayLayout& now);
+
+// Whether a monitor in use is turned or mirrored (a CRTC that drives something with
+// rotation bits other than upright), which a video mode switch would set upright.
+bool monitorTurned(const DisplayLayout& layout);
 
 // RandR's rotation bits for a monitor turned a quarter either way (the glue checks them against RandR's).
 inline constexpr int kRotate90 = 2, kRotate270 = 8;

@@ -6,6 +6,7 @@
 #include "platform/screen_steps.h"
 #include "platform/x11/desktop_facts.h"
 #include "platform/x11/display_layout.h"
+#include "platform/x11/mode_claim.h"
 
 namespace {
 
@@ -25,6 +26,10 @@ DisplayFacts readDisplayFacts()
     facts.xwayland = isXwayland(display);
     facts.windowManager = windowManagerName(display);
     facts.windowManagerFullScreen = windowManagerDoesFullScreen(display);
+    if (display != nullptr) {
+        facts.monitorTurned = monitorTurned(readDisplayLayout(display));
+        facts.videoModeHeldElsewhere = videoModeHeldElsewhere(display);
+    }
     return facts;
 }
 

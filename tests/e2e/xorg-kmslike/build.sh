@@ -4,7 +4,8 @@
 # It patches Debian's source package of xserver-xorg-video-dummy (fetched with apt-get source) with kmslike.patch
 # here: the stock dummy driver only pretends to switch modes, while real drivers (modesetting, intel, amdgpu,
 # nouveau) answer an XF86VidMode or RandR 1.0 switch by setting that one mode on EVERY output at 0,0, and pan the
-# primary output's CRTC for a viewport. Each CRTC programming is logged in the Xorg log as
+# primary output's CRTC for a viewport; rotation.patch then lets a monitor be turned (xrandr --rotate left), as real
+# ones can. Each CRTC programming is logged in the Xorg log as
 # "KMSLIKE crtc N scans out WxH at X,Y", and each switch as "KMSLIKE SwitchMode WxH", so a test can read what every
 # monitor shows. Use it with ModulePath "OUT_DIR/modules,/usr/lib/xorg/modules" in the Files section and
 # Driver "dummykms" in the Device section (tests/e2e/harness_kms.cpp writes such a configuration).
@@ -41,6 +42,8 @@ apt-get "${apt_src[@]}" update -qq
 tar -xzf "$work"/xserver-xorg-video-dummy_*.orig.tar.gz -C "$work"
 src=$(echo "$work"/xf86-video-dummy-*/src)
 patch -s -d "$src/.." -p1 <"$here/kmslike.patch"
+# Rotation (xrandr --rotate), which the stock dummy driver refuses: a shadow buffer per rotated CRTC.
+patch -s -d "$src/.." -p1 <"$here/rotation.patch"
 printf '#include <xorg-server.h>\n#define PACKAGE_VERSION_MAJOR 0\n#define PACKAGE_VERSION_MINOR 4\n#define PACKAGE_VERSION_PATCHLEVEL 0\n' >"$src/config.h"
 mkdir -p "$out/modules/drivers"
 # Built beside the final name and moved there, so an interrupted build leaves no half-written driver that
