@@ -56,12 +56,12 @@ class Browser:
         self.process = subprocess.Popen(args, stdout=self.log, stderr=subprocess.STDOUT, env=env)
         port_file = os.path.join(self.profile, 'DevToolsActivePort')
         deadline = time.time() + 30
-        while not (os.path.exists(port_file) and open(port_file).read().count('\n') >= 1):
+        while not self._read(port_file).count('\n') >= 1:
             if time.time() > deadline or self.process.poll() is not None:
                 self.close()
                 raise RuntimeError('Chromium did not open its DevTools port')
             time.sleep(0.05)
-        port = int(open(port_file).read().split('\n')[0])
+        port = int(self._read(port_file).split('\n')[0])
         targets = json.loads(self._http_get('http://127.0.0.1:%d/json' % port))
         page = next(t for t in targets if t['type'] == 'page')
         self.ws = websocket.create_connection(page['webSocketDebuggerUrl'], suppress_origin=True, timeout=60)
@@ -72,6 +72,14 @@ class Browser:
         self.call('Page.enable')
         self.call('Emulation.setDeviceMetricsOverride', width=width, height=height, deviceScaleFactor=1,
                   mobile=False)
+
+    @staticmethod
+    def _read(path):
+        try:
+            with open(path) as f:
+                return f.read()
+        except FileNotFoundError:
+            return ''
 
     @staticmethod
     def _http_get(url):

@@ -48,6 +48,8 @@ AUDIO_TAP = r'''
   window.__level = () => {
     let sum = 0, n = 0;
     for (const a of window.__analysers) {
+      // A closed or suspended context plays nothing (and its analyser keeps its last samples).
+      if (a.context.state !== 'running') continue;
       const data = new Float32Array(a.fftSize);
       a.getFloatTimeDomainData(data);
       for (const v of data) { sum += v * v; n++; }
@@ -119,7 +121,7 @@ class Page:
     def key(self, name):
         keys = {'Tab': ('Tab', 'Tab', 9, '\t'), 'Escape': ('Escape', 'Escape', 27, None),
                 'F1': ('F1', 'F1', 112, None), 'Up': ('ArrowUp', 'ArrowUp', 38, None),
-                'L': ('L', 'KeyL', 76, 'L'), 'Return': ('Enter', 'Enter', 13, '\r')}
+                'L': ('L', 'KeyL', 76, 'L'), 'Return': ('Enter', 'Enter', 13, '\r'), 'q': ('q', 'KeyQ', 81, 'q')}
         key, code, vk, text = keys[name]
         self.browser.key(key, code, vk, text, modifiers=8 if name == 'L' else 0)
 
@@ -158,8 +160,11 @@ class LinuxView:
                 if float(spread or 0) > 0.05:
                     break
             game.xdotool('key', 'L')
-            subprocess.run(['sleep', '1'])
-            game.shot(cls.unlit)
+            # The unlit room is brighter: wait until the picture has changed.
+            for _ in range(50):
+                game.shot(cls.unlit)
+                if differing(cls.lit, cls.unlit) > 0.5 * 1023 * 767:
+                    break
             cls.offset = game.offset
         finally:
             game.close()
@@ -316,10 +321,21 @@ class WebGame(unittest.TestCase):
         self.page.start()
         self.choose_do()
         self.assertTrue(self.click_until(512, 337, lambda v: v > 0.05), 'the hum did not start')
+        # Under pointer lock the browser keeps Escape for itself and frees the pointer; the next one is the game's.
+        self.page.key('Escape')
+        self.assertTrue(self.page.browser.wait_for(lambda: not self.page.js('!!document.pointerLockElement'), 5))
+        self.assertTrue(self.page.js("document.getElementById('ended').hidden"))
         self.page.key('Escape')
         self.assertTrue(self.page.browser.wait_for(lambda: not self.page.js("document.getElementById('ended').hidden"),
                                                    5))
         self.assertTrue(self.page.wait_level(lambda v: v < 0.001), 'the hum goes on after the end')
+        self.assertEqual(0, self.page.draws_after(0.5))
+
+    def test_q_ends_the_game_at_once(self):
+        self.page.start()
+        self.page.key('q')
+        self.assertTrue(self.page.browser.wait_for(lambda: not self.page.js("document.getElementById('ended').hidden"),
+                                                   5))
         self.assertEqual(0, self.page.draws_after(0.5))
 
 
