@@ -159,7 +159,7 @@ class LinuxView:
                                         capture_output=True, text=True).stdout
                 if float(spread or 0) > 0.05:
                     break
-            game.xdotool('key', 'L')
+            game.xdotool('key', 'l')
             # The unlit room is brighter: wait until the picture has changed.
             for _ in range(50):
                 game.shot(cls.unlit)
