@@ -1,7 +1,8 @@
-// Sleeping until the X server sends the game something.
+// Sleeping until the window system sends the game something.
 #pragma once
 
-// Blocks until the X server sends the game something or `timeoutMs`
-// milliseconds have passed (-1: no limit); returns at once when events are
-// already waiting. Without a display it returns at once.
-void sleepUntilXEvent(int timeoutMs);
+// Blocks until the window system sends the game something (an X event; a
+// Windows message) or `timeoutMs` milliseconds have passed (-1: no limit);
+// returns at once when something is already waiting. Without a display it
+// returns at once.
+void sleepUntilEvent(int timeoutMs);

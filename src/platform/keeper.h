@@ -4,18 +4,18 @@
 
 #include <string>
 
-#include "platform/layout_rules.h"
-
 // Starts the keeper for the X display `displayName` ("" for none). Called once, before
 // anything else opens: the keeper is a copy of the game as it is then, with no
 // threads and no connections. Does nothing more if it cannot be started.
 void startKeeper(const std::string& displayName);
 
-// The game is about to switch the video mode away from `layout`: should it end before
-// keeperLayoutRestored(), the keeper puts `layout` back.
-void keeperSaveLayout(const DisplayLayout& layout);
-// The game has put the saved layout back itself.
-void keeperLayoutRestored();
+// The game is about to switch the video mode: should it end before keeperModeIsBack(),
+// the keeper puts the desktop back as it is now (each side's keeper reads what that
+// takes itself).
+void keeperBeforeModeSwitch();
+// The game has seen the desktop back as it was before the switch, so the keeper has
+// nothing left to put back.
+void keeperModeIsBack();
 // The game cannot start, for the reason in `text` (the line it wrote on standard error):
 // once it has ended, the player is shown the same words where standard error reaches no
 // terminal (a start from the desktop's menu).

@@ -1,168 +1,127 @@
-// Full screen: how the game takes it at start-up, on which monitor, and F1, carrying out the screen rules.
+// The screen's executor, one for every side: how the game takes the screen at start-up and what F1 does, decided by
+// the screen rules and carried out through the side's steps (platform/screen_steps.h).
 #include "platform/screen.h"
 
-#include <GL/freeglut.h>
-#include <GL/glx.h>
+#include <GL/glut.h>
 
-#include "platform/desktop_facts.h"
-#include "platform/display_layout.h"
-#include "platform/game_mode.h"
+#include <vector>
+
 #include "platform/keeper.h"
 #include "platform/pointer_place.h"
-#include "world/window.h"
+#include "platform/screen_steps.h"
 
 namespace {
 
-// ---- Written by takeScreen and toggleFullScreen ----
-ScreenTakeover returnTo = ScreenTakeover::kGameMode;  // how F1 takes full screen again
-bool holdsVideoMode = false;                          // game mode's video mode is switched and its grabs held
-bool windowManagerHolds = false;  // the window manager was asked for full screen and not yet to let go
-int placeOnceLetGo = 0;           // 1 while the window manager lets go: the window is placed at reshape
-ScreenArea letGoPlace;            // where it goes then
+// ---- Written by takeScreen, toggleFullScreen, screenLetGoWhileAway and screenTakeBackOnReturn ----
+ScreenHold hold;         // how the screen is held now
+int placeOnceLetGo = 0;  // 1 while the window manager lets go: the window is placed at the reshape (screenReshaped)
+ScreenArea letGoPlace;   // where it goes then
 
-bool current(Display** display, Window* window)
-{
-    *display = glXGetCurrentDisplay();
-    *window = glXGetCurrentDrawable();
-    return *display != nullptr && *window != None;
-}
-
-// The monitor holding the game's window, or the whole screen.
+// The monitor holding the game's window, or the whole window where none is known.
 ScreenArea monitorOfWindow(const ScreenArea& window)
 {
-    const std::vector<ScreenMonitor> monitors = readMonitors(glXGetCurrentDisplay());
+    const std::vector<ScreenMonitor> monitors = readScreenMonitors();
     const int at = monitorOf(monitors, window);
     return at >= 0 ? monitors[static_cast<size_t>(at)].area : ScreenArea{0, 0, window.width, window.height};
 }
 
-// Moves the window onto `monitor` so that a window manager's full screen covers that one.
-void moveOnto(const ScreenArea& monitor)
+ScreenState stateNow()
 {
-    Display* display;
-    Window window;
-    if (current(&display, &window)) {
-        XMoveWindow(display, window, monitor.x, monitor.y);
-        XFlush(display);
-    }
+    const ScreenArea shown = {glutGet(GLUT_WINDOW_X), glutGet(GLUT_WINDOW_Y), glutGet(GLUT_WINDOW_WIDTH),
+                              glutGet(GLUT_WINDOW_HEIGHT)};
+    return screenStateNow(hold.returnTo, hold.holdsVideoMode, hold.windowManagerFullScreen, shown,
+                          monitorOfWindow(shown));
 }
 
-// Covers `monitor` exactly with the game's window, where no window manager does it.
-void cover(const ScreenArea& monitor)
+// Carries `plan` out, in its order, and says what the steps that can fail did.
+StepsDone carryOut(const FullScreenPlan& plan)
 {
-    Display* display;
-    Window window;
-    if (!current(&display, &window)) {
-        return;
+    StepsDone done;
+    placeOnceLetGo = 0;
+    if (plan.releaseVideoMode) {
+        done.desktopModeBack = releaseVideoMode();
+        windowFromGameMode(plan.place);
+    } else if (plan.leaveWindowManagerFullScreen) {
+        if (leaveWindowManagerFullScreen()) {
+            placeOnceLetGo = 1;
+            letGoPlace = plan.place;
+        } else {
+            placeWindow(plan.place);
+        }
+    } else if (plan.placeWindow) {
+        placeWindow(plan.place);
     }
-    XMoveResizeWindow(display, window, monitor.x, monitor.y, static_cast<unsigned>(monitor.width),
-                      static_cast<unsigned>(monitor.height));
-    XRaiseWindow(display, window);
-    XWindowAttributes shown{};
-    if (XGetWindowAttributes(display, window, &shown) && shown.map_state == IsViewable) {
-        XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+    if (plan.takeVideoMode) {
+        keeperBeforeModeSwitch();
+        done.videoModeTaken = takeVideoMode();
+    } else if (plan.askWindowManagerFullScreen) {
+        askWindowManagerFullScreen(plan.place, true);
+    } else if (plan.coverMonitor) {
+        coverMonitor(plan.place);
     }
-    XFlush(display);
+    return done;
 }
 
-void askWindowManagerFullScreen(const ScreenArea& monitor, bool move)
+// Carries out `plan`, made from `state`, and keeps what really happened: a take that failed
+// becomes the window the game was, and the keeper hears of the desktop's mode only once it is back.
+void carryOutAndKeep(const ScreenState& state, FullScreenPlan plan)
 {
-    if (move) {
-        moveOnto(monitor);
+    StepsDone done = carryOut(plan);
+    hold = holdAfter(hold, plan, done);
+    if (plan.takeVideoMode && !done.videoModeTaken) {
+        plan = afterFailedTake(state);
+        done = carryOut(plan);
+        hold = holdAfter(hold, plan, done);
     }
-    glutFullScreen();
-    windowManagerHolds = true;
-}
-
-void placeWindow(const ScreenArea& place)
-{
-    glutReshapeWindow(place.width, place.height);
-    glutPositionWindow(place.x, place.y);
+    keepScreenPlan(plan);
+    if (tellKeeperModeIsBack(plan, done)) {
+        keeperModeIsBack();
+    }
 }
 
 }  // namespace
 
-bool inGameMode()
-{
-    return glutGameModeGet(GLUT_GAME_MODE_ACTIVE) != 0;
-}
-
 void takeScreen()
 {
-    glutGameModeString("1024x768:24@72");
-    Display* display = glXGetCurrentDisplay();
-    DisplayFacts facts;
-    facts.xwayland = isXwayland(display);
-    facts.windowManager = windowManagerName(display);
-    facts.windowManagerFullScreen = windowManagerDoesFullScreen(display);
-    const std::vector<ScreenMonitor> monitors = readMonitors(display);
+    DisplayFacts facts = readDisplayFacts();
+    const std::vector<ScreenMonitor> monitors = readScreenMonitors();
     facts.monitors = static_cast<int>(monitors.size());
     int pointerX = 0, pointerY = 0;
     pointerOnScreen(&pointerX, &pointerY);
     const int at = monitorAt(monitors, pointerX, pointerY);
     const ScreenArea monitor = at >= 0 ? monitors[static_cast<size_t>(at)].area : ScreenArea{};
 
-    returnTo = screenTakeover(facts);
-    switch (returnTo) {
+    hold.returnTo = screenTakeover(facts);
+    switch (hold.returnTo) {
     case ScreenTakeover::kWindowManagerFullScreen:
         // A compositor puts the window on the output it chooses; an X window manager
         // covers the monitor the window is on.
         askWindowManagerFullScreen(monitor, !facts.xwayland && facts.monitors > 1);
+        hold.windowManagerFullScreen = true;
         return;
     case ScreenTakeover::kCoverMonitor:
-        cover(monitor);
+        coverMonitor(monitor);
         return;
     case ScreenTakeover::kGameMode:
         break;
     }
-    const DisplayLayout desktop = display != nullptr ? readDisplayLayout(display) : DisplayLayout{};
-    keeperSaveLayout(desktop);
-    const int gameModeWindow = glutEnterGameMode();
-    if (!inGameMode()) {
-        // No such video mode: the game plays in its first window, and F1 takes full screen another way.
-        keeperLayoutRestored();
-        returnTo = fullScreenWithoutGameMode(facts.windowManagerFullScreen);
+    keeperBeforeModeSwitch();
+    if (enterGameMode() == 0) {
+        // No such video mode: the game plays in its first window, and F1 takes full screen
+        // another way. Whatever the attempt changed is put back, and the keeper told once it is.
+        if (releaseVideoMode()) {
+            keeperModeIsBack();
+        }
+        hold.returnTo = fullScreenWithoutGameMode(facts.windowManagerFullScreen);
         return;
     }
-    holdsVideoMode = true;
-    glutSetWindow(window);
-    glutHideWindow();
-    glutSetWindow(gameModeWindow);
-    gameModeEntered(desktop);
+    hold.holdsVideoMode = true;
 }
 
 void toggleFullScreen()
 {
-    const ScreenArea shown = {glutGet(GLUT_WINDOW_X), glutGet(GLUT_WINDOW_Y), glutGet(GLUT_WINDOW_WIDTH),
-                              glutGet(GLUT_WINDOW_HEIGHT)};
-    const FullScreenPlan plan =
-        fullScreenKey(screenStateNow(returnTo, holdsVideoMode, windowManagerHolds, shown, monitorOfWindow(shown)));
-    keepScreenPlan(plan);
-
-    placeOnceLetGo = 0;
-    if (plan.releaseVideoMode) {
-        // freeglut takes its game-mode window for full screen: its own window calls
-        // would ask the window manager for full screen again, so the window is placed here.
-        releaseVideoMode(plan.place);
-        holdsVideoMode = false;
-    } else if (plan.leaveWindowManagerFullScreen) {
-        // A size asked for together with leaving full screen is answered by some window
-        // managers (sway) with the full screen's size, which they then show only part of:
-        // the window is asked for once the window manager has let go of it.
-        glutLeaveFullScreen();
-        windowManagerHolds = false;
-        placeOnceLetGo = 1;
-        letGoPlace = plan.place;
-    } else if (plan.placeWindow) {
-        placeWindow(plan.place);
-    }
-    if (plan.takeVideoMode) {
-        takeVideoMode();
-        holdsVideoMode = true;
-    } else if (plan.askWindowManagerFullScreen) {
-        askWindowManagerFullScreen(plan.place, true);
-    } else if (plan.coverMonitor) {
-        cover(plan.place);
-    }
+    const ScreenState state = stateNow();
+    carryOutAndKeep(state, fullScreenKey(state));
     glutPostRedisplay();
 }
 
@@ -172,4 +131,36 @@ void screenReshaped()
         placeOnceLetGo = 0;
         placeWindow(letGoPlace);
     }
+}
+
+bool screenHoldsVideoMode()
+{
+    return hold.holdsVideoMode;
+}
+
+bool screenAwayFromGameMode()
+{
+    return hold.away;
+}
+
+void screenLetGoWhileAway()
+{
+    if (releaseVideoMode()) {
+        keeperModeIsBack();
+    }
+    hold.holdsVideoMode = false;
+    hold.away = true;
+}
+
+void screenTakeBackOnReturn()
+{
+    hold.away = false;
+    keeperBeforeModeSwitch();
+    if (takeVideoMode()) {
+        hold.holdsVideoMode = true;
+        return;
+    }
+    const ScreenState state = stateNow();
+    carryOutAndKeep(state, afterFailedTake(state));
+    glutPostRedisplay();
 }

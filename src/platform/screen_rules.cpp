@@ -144,3 +144,43 @@ void keepScreenPlan(const FullScreenPlan& plan)
     window_xsize = plan.window_xsize;
     window_ysize = plan.window_ysize;
 }
+
+ScreenHold holdAfter(const ScreenHold& before, const FullScreenPlan& plan, const StepsDone& done)
+{
+    ScreenHold after = before;
+    if (plan.releaseVideoMode) {
+        after.holdsVideoMode = false;
+    }
+    if (plan.takeVideoMode) {
+        after.holdsVideoMode = done.videoModeTaken;
+    }
+    if (plan.leaveWindowManagerFullScreen) {
+        after.windowManagerFullScreen = false;
+    }
+    if (plan.askWindowManagerFullScreen) {
+        after.windowManagerFullScreen = true;
+    }
+    return after;
+}
+
+FullScreenPlan afterFailedTake(const ScreenState& state)
+{
+    FullScreenPlan plan;
+    plan.fullscreen = 0;
+    plan.window_xpos = state.window_xpos;
+    plan.window_ypos = state.window_ypos;
+    plan.window_xsize = state.window_xsize;
+    plan.window_ysize = state.window_ysize;
+    plan.releaseVideoMode = true;
+    plan.placeWindow = true;
+    plan.place = state.fullscreen == 0
+                     ? state.window
+                     : ScreenArea{state.monitor.x + state.window_xpos, state.monitor.y + state.window_ypos,
+                                  state.window_xsize, state.window_ysize};
+    return plan;
+}
+
+bool tellKeeperModeIsBack(const FullScreenPlan& plan, const StepsDone& done)
+{
+    return plan.releaseVideoMode && done.desktopModeBack;
+}

@@ -1,5 +1,5 @@
 // How the game takes the screen and what F1 does: pure rules over the monitors, the window and the world's F1
-// variables, with no X11 or GLUT (platform/screen.cpp carries them out).
+// variables, with no X11 or GLUT (platform/screen.cpp carries them out over each side's steps).
 #pragma once
 
 #include <string>
@@ -91,3 +91,34 @@ ScreenState screenStateNow(ScreenTakeover returnTo, bool holdsVideoMode, bool wi
                            const ScreenArea& window, const ScreenArea& monitor);
 // The plan's F1 variables written to the world, as the platform carries the plan out.
 void keepScreenPlan(const FullScreenPlan& plan);
+
+// How the platform holds the screen between two F1s, as the executor (platform/screen.cpp) keeps it.
+struct ScreenHold {
+    ScreenTakeover returnTo = ScreenTakeover::kGameMode;  // how F1 takes full screen again
+    bool holdsVideoMode = false;                          // game mode's video mode is switched and its grabs held
+    bool windowManagerFullScreen = false;  // the window manager was asked for full screen and not yet to let go
+    bool away = false;                     // game mode let go of its video mode while another program is active
+};
+
+// What the steps of a plan really did: a video mode's switch, its grabs and the desktop's
+// mode put back can each fail.
+struct StepsDone {
+    bool videoModeTaken = false;   // the plan's takeVideoMode: the game's mode switched and its grabs held
+    bool desktopModeBack = false;  // a release: a fresh read shows the desktop as it was before the switch
+};
+
+// The hold once `plan`, made from `before`, was carried out and did `done`: game mode's video
+// mode counts as held only where the take happened, and no longer once a release was made,
+// whether or not the desktop's mode came back.
+ScreenHold holdAfter(const ScreenHold& before, const FullScreenPlan& plan, const StepsDone& done);
+
+// F1 asked for game mode's video mode and did not get it (the mode is gone, the server refused or
+// erred, the grabs failed): what gives the game back a window and lets go of whatever part of game
+// mode was taken. The window stays where it was when the game was a window (the world's F1
+// variables as they were, so the next F1 asks again); from full screen (the player came back to
+// the game) it is the saved window on the monitor the game is on.
+FullScreenPlan afterFailedTake(const ScreenState& state);
+
+// Whether the keeper is told the desktop's mode is back: only after a release whose fresh read
+// showed it. Otherwise the keeper keeps what it was given and puts it back at the end.
+bool tellKeeperModeIsBack(const FullScreenPlan& plan, const StepsDone& done);

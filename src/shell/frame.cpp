@@ -73,7 +73,7 @@ void Idle()
     // anyway would only spin this loop. GLUT runs its timers only between
     // two sleeps, so the sound device's watch bounds each one.
     if (gameMaySleep(windowView)) {
-        sleepUntilXEvent(kDeviceWatchPeriodMs);
+        sleepUntilEvent(kDeviceWatchPeriodMs);
         return;
     }
     glutPostRedisplay();

@@ -54,7 +54,7 @@ int main(int argc, char** argv)
     startKeeper(displayName);
 
     // freeglut opens the same display and would end with its own terse message.
-    const std::string problem = displayProblem(displayName);
+    const std::string problem = prepareDisplay(displayName);
     if (!problem.empty()) {
         std::cerr << problem << std::flush;
         keeperTellPlayer(problem);

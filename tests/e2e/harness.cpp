@@ -472,6 +472,26 @@ Rect visibleArea(const XServer& x)
     return {0, 0, whole.width, whole.height};
 }
 
+std::string waitForTitledWindow(const XServer& x, const std::string& title, double timeoutSeconds)
+{
+    // xdotool takes the name as an extended regular expression: the title's special characters are escaped.
+    std::string exactly = "^";
+    for (const char c : title) {
+        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
+            exactly += '\\';
+        exactly += c;
+    }
+    exactly += "$";
+    std::string id;
+    waitUntil(
+        [&] {
+            std::istringstream ids(x.capture("xdotool search --onlyvisible --name " + quote(exactly) + " 2>/dev/null"));
+            return bool(ids >> id);
+        },
+        timeoutSeconds);
+    return id;
+}
+
 // --- The game ----------------------------------------------------------------
 
 Game::Game(const XServer& x, GameOptions options)

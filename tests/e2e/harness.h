@@ -352,6 +352,10 @@ bool kwinScript(const XServer& x, const std::string& javascript, std::string* wh
 // no such extension.
 Rect visibleArea(const XServer& x);
 
+// The id of a visible window on `x` whose name is exactly `title`, once there is one; "" if none
+// came within `timeoutSeconds`.
+std::string waitForTitledWindow(const XServer& x, const std::string& title, double timeoutSeconds);
+
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
 };

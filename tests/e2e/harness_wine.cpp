@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace e2e {
@@ -29,6 +30,21 @@ int runIn(const TempDir& dir, const std::vector<std::string>& argv,
         unset.push_back("DISPLAY");
     Process p(argv, environmentWith(set, unset), dir.path(), dir.file("out"), dir.file("err"));
     return p.wait(timeoutSeconds);
+}
+
+// The prefix's settings from tests/windows/wine-prefix.env: its NAME=VALUE lines, without the comments. Empty
+// when the file cannot be read or holds none.
+std::vector<std::pair<std::string, std::string>> prefixSettings()
+{
+    std::ifstream file(KELVARINE_WINE_SETTINGS);
+    std::vector<std::pair<std::string, std::string>> settings;
+    for (std::string line; std::getline(file, line);) {
+        const std::string::size_type equals = line.find('=');
+        if (line.empty() || line[0] == '#' || equals == std::string::npos)
+            continue;
+        settings.push_back({line.substr(0, equals), line.substr(equals + 1)});
+    }
+    return settings;
 }
 
 }  // namespace
@@ -63,7 +79,12 @@ std::vector<std::string> windowsTestLacks(const std::vector<std::string>& files)
 
 std::unique_ptr<WinePrefix> WinePrefix::open(std::string* why)
 {
-    std::unique_ptr<WinePrefix> prefix(new WinePrefix(windowsBuildDir() + "/wine-prefix"));
+    std::vector<std::pair<std::string, std::string>> settings = prefixSettings();
+    if (settings.empty()) {
+        *why = "no settings for the Wine prefix in " KELVARINE_WINE_SETTINGS;
+        return nullptr;
+    }
+    std::unique_ptr<WinePrefix> prefix(new WinePrefix(windowsBuildDir() + "/wine-prefix", std::move(settings)));
     if (fs::exists(prefix->path_ + "/system.reg"))
         return prefix;
     // wineboot with DISPLAY unset, as tests/windows/wine-prefix.sh makes it: nothing is shown.
@@ -85,13 +106,9 @@ WinePrefix::~WinePrefix()
 
 std::vector<std::pair<std::string, std::string>> WinePrefix::env() const
 {
-    return {
-        {"WINEPREFIX", path_},
-        {"WINEARCH", "win64"},
-        {"WINEDEBUG", "-all"},
-        // No Mono or Gecko installer; no menu entries or file associations in the Unix home.
-        {"WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d"},
-    };
+    std::vector<std::pair<std::string, std::string>> all = {{"WINEPREFIX", path_}};
+    all.insert(all.end(), settings_.begin(), settings_.end());
+    return all;
 }
 
 GameOptions WinePrefix::gameOptions(const std::string& exe, const std::string& workDir,

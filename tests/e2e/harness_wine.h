@@ -19,13 +19,14 @@ std::string windowsBuildDir();
 std::string windowsVersion();
 
 // One Wine prefix, <windows build>/wine-prefix, shared by all Windows tests of a run (they run
-// one at a time): 64-bit, no Mono or Gecko installers, no menu entries written into the Unix
-// home (winemenubuilder off). Wine hands Windows programs the X server's DISPLAY, as a
-// Windows player's DISPLAY for an X server would: the game keeps it from freeglut itself.
+// one at a time), with the settings of tests/windows/wine-prefix.env, which the scripts in
+// tests/windows read too (64-bit, no Mono or Gecko installers, no menu entries written into
+// the Unix home). Wine hands Windows programs the X server's DISPLAY, as a Windows player's
+// DISPLAY for an X server would: the game keeps it from freeglut itself.
 class WinePrefix {
   public:
-    // The prefix, made first if it is not there yet (about 12 s). Null, with `why`, if it could
-    // not be made.
+    // The prefix, made first if it is not there yet (about 12 s). Null, with `why`, if its
+    // settings could not be read or it could not be made.
     static std::unique_ptr<WinePrefix> open(std::string* why);
     // Ends every process of the prefix (wineserver -k), as each test does when it ends.
     ~WinePrefix();
@@ -36,8 +37,7 @@ class WinePrefix {
     {
         return path_;
     }
-    // NAME=VALUE pairs every program run in the prefix needs: WINEPREFIX, WINEARCH, WINEDEBUG,
-    // WINEDLLOVERRIDES.
+    // NAME=VALUE pairs every program run in the prefix needs: WINEPREFIX and the settings file's.
     std::vector<std::pair<std::string, std::string>> env() const;
     // Options for a Game that is the Windows program `exe` (a Windows path, or a Unix one, which
     // Wine reaches through Z:) run by wine in the Unix folder `workDir`, with this prefix's
@@ -70,8 +70,12 @@ class WinePrefix {
     std::vector<std::pair<std::string, std::string>> registryValues(const std::string& key) const;
 
   private:
-    explicit WinePrefix(std::string path) : path_(std::move(path)) {}
+    WinePrefix(std::string path, std::vector<std::pair<std::string, std::string>> settings)
+        : path_(std::move(path)), settings_(std::move(settings))
+    {
+    }
     std::string path_;
+    std::vector<std::pair<std::string, std::string>> settings_;
 };
 
 // A Unix path as Windows programs under Wine see it: Z: maps the Unix root.

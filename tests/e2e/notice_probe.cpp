@@ -1,9 +1,10 @@
-// Stands in for the caller of the notice functions until the game's keeper calls them: exit 0 when the call returns
-// true.
+// Calls one notice function as the keeper does after a failed start, for the end-to-end tests: exit 0 when the call
+// returns true.
 #include <cstdio>
 #include <string>
 
-#include "platform/notice.h"
+#include "platform/x11/message_window.h"
+#include "platform/x11/notification.h"
 
 int main(int argc, char** argv)
 {

@@ -3,8 +3,9 @@
  * KELVARINE_SWAP_LOG names a file that receives "SWAPS SECONDS" (seconds on the
  * monotonic clock), rewritten through a rename so a reader always sees a whole
  * line, at most ten times a second. With KELVARINE_EXIT_AT_FIRST_SWAP set, the
- * first swap is waited for at the X server, logged, and the process ends there:
- * that is the moment a start-up measurement stops its clock.
+ * first swap is waited for at the X server, logged with a third number, the
+ * shared objects loaded by then (the program, the libraries and this probe), and
+ * the process ends there: that is the moment a start-up measurement stops its clock.
  *
  * KELVARINE_FRAME_REQUEST names a file: when it exists at a swap, the frame about
  * to be shown is read back from the back buffer into "<name>.ppm" (top row first,
@@ -15,6 +16,7 @@
 #include <GL/glx.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
@@ -30,7 +32,16 @@ static double now_seconds(void)
     return (double)ts.tv_sec + (double)ts.tv_nsec / 1e9;
 }
 
-static void report(double now)
+static int count_object(struct dl_phdr_info* info, size_t size, void* count)
+{
+    (void)info;
+    (void)size;
+    ++*(int*)count;
+    return 0;
+}
+
+/* Writes "SWAPS SECONDS", and " OBJECTS" when objects >= 0. */
+static void report(double now, int objects)
 {
     const char* path = getenv("KELVARINE_SWAP_LOG");
     if (!path || !*path)
@@ -42,7 +53,8 @@ static void report(double now)
     if (fd < 0)
         return;
     char line[96];
-    int n = snprintf(line, sizeof line, "%llu %.6f\n", swaps, now);
+    int n = objects >= 0 ? snprintf(line, sizeof line, "%llu %.6f %d\n", swaps, now, objects)
+                         : snprintf(line, sizeof line, "%llu %.6f\n", swaps, now);
     int ok = n > 0 && write(fd, line, (size_t)n) == n;
     close(fd);
     if (ok)
@@ -94,12 +106,15 @@ void glXSwapBuffers(Display* dpy, GLXDrawable drawable)
     const char* exit_now = getenv("KELVARINE_EXIT_AT_FIRST_SWAP");
     if (exit_now && *exit_now) {
         XSync(dpy, False);
-        report(now_seconds());
+        const double now = now_seconds();
+        int objects = 0;
+        dl_iterate_phdr(count_object, &objects);
+        report(now, objects);
         _exit(0);
     }
     double now = now_seconds();
     if (last_report < 0 || now - last_report >= 0.1) {
         last_report = now;
-        report(now);
+        report(now, -1);
     }
 }

@@ -59,7 +59,7 @@ class OnADesktop : public ::testing::Test {
     std::string openNeighbour(const std::string& geometry)
     {
         neighbour = openXmessage(*x, dir, {"-title", "Neighbour", "-geometry", geometry}, "a neighbour");
-        return trimmed(x->capture("timeout 20 xdotool search --sync --onlyvisible --name '^Neighbour$' 2>/dev/null"));
+        return waitForTitledWindow(*x, "Neighbour", 20);
     }
 
     // The window that has the keyboard focus, as xdotool names it.

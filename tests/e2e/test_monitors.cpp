@@ -350,6 +350,85 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, F1InGameMode, ::testing::Values("none",
                                                                       : std::string("Openbox");
                          });
 
+// How the game's own restore fails, and how the game then ends.
+struct FailedRestoreCase {
+    const char* name;
+    const char* modeChanges;  // KELVARINE_MODE_CHANGES for the preloaded object: "refused" or "errors"
+    bool killed;              // kill -9, else Escape
+};
+
+std::ostream& operator<<(std::ostream& os, const FailedRestoreCase& c)
+{
+    return os << c.name;
+}
+
+class FailedRestore : public ::testing::TestWithParam<FailedRestoreCase> {};
+
+// F1 in game mode on a server that refuses the game's own mode changes, or answers them
+// with X errors: the game plays on in its window, and the desktop's mode, which the game
+// could not put back, is back within a second of its end, killed or by Escape.
+TEST_P(FailedRestore, LeavesTheDesktopsModeBackWithinASecondOfTheEnd)
+{
+    const FailedRestoreCase& c = GetParam();
+    std::unique_ptr<XServer> x;
+    ASSERT_BROUGHT_UP(x, XServer::xorgKmsLike({{"DUMMY0", 1920, 1080, 0, 0, true}}));
+    const std::string before = layoutDump(*x);
+
+    GameOptions o;
+    o.soundDriver = "null";
+    o.preload = KELVARINE_MODE_CHANGES_FAIL;
+    o.env.push_back({"KELVARINE_MODE_CHANGES", c.modeChanges});
+    Game game(*x, o);
+    ASSERT_TRUE(windowIs(game, "FREEGLUT", {0, 0, 1024, 768}, kStartTimeout))
+        << str(game.windowGeometry()) << diagnostics(game);
+    ASSERT_TRUE(game.waitForOutput("init - no errors after alGenSources\n", kStartTimeout)) << diagnostics(game);
+    ASSERT_EQ(1024, currentMonitors(*x).at(0).width) << "game mode did not switch the monitor";
+
+    game.key("F1");
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            game.waitForWindow("FREEGLUT", 1);
+            return game.windowGeometry().width == 800 && game.windowGeometry().height == 600;
+        },
+        kInputTimeout))
+        << "after F1: " << str(game.windowGeometry()) << diagnostics(game);
+    ASSERT_TRUE(game.running()) << "the failed restore ended the game" << diagnostics(game);
+    ASSERT_EQ(1024, currentMonitors(*x).at(0).width) << "the game's restore was not made to fail";
+
+    const auto ended = std::chrono::steady_clock::now();
+    if (c.killed) {
+        ASSERT_EQ(0, kill(game.pid(), SIGKILL));
+        ASSERT_EQ(128 + SIGKILL, game.waitExit(kExitTimeout)) << diagnostics(game);
+    } else {
+        game.key("Escape");
+        // freeglut's own return of the mode as the game leaves game mode at Escape runs under
+        // Xlib's default error handler, which answers the server's error with status 1.
+        const int status = game.waitExit(kExitTimeout);
+        ASSERT_TRUE(status == 0 || (std::string(c.modeChanges) == "errors" && status == 1))
+            << "status " << status << diagnostics(game);
+    }
+    std::string now;
+    const bool back = waitUntil(
+        [&] {
+            now = layoutDump(*x);
+            return now == before;
+        },
+        5);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - ended).count();
+    std::cout << c.name << ": the layout was back " << seconds << " s after the end\n";
+    ASSERT_TRUE(back) << "after the game's end the layout is\n" << now << "\nnot\n" << before;
+    EXPECT_LT(seconds, 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FailedRestore,
+                         ::testing::Values(FailedRestoreCase{"RefusedThenKilled", "refused", true},
+                                           FailedRestoreCase{"RefusedThenEscape", "refused", false},
+                                           FailedRestoreCase{"XErrorsThenKilled", "errors", true},
+                                           FailedRestoreCase{"XErrorsThenEscape", "errors", false}),
+                         [](const ::testing::TestParamInfo<FailedRestoreCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // On a bare X server that cannot switch to the game's mode (kiosks and arcade cabinets run
 // one), the game plays in a window; F1 and F1 again give the whole screen, exactly.
 TEST(BareXServer, FullScreenAgainCoversTheScreenExactly)

@@ -1,5 +1,5 @@
 // What a player without a terminal sees of a start-up failure: a desktop notification (dunst), no bus started where
-// none runs, the message window.
+// none runs, the message window (on the monitor the pointer is on).
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -12,7 +12,7 @@
 
 #include "harness.h"
 #include "harness_notice.h"
-#include "platform/notice_rules.h"
+#include "platform/x11/notice_rules.h"
 
 namespace e2e {
 namespace {
@@ -59,26 +59,17 @@ std::vector<int> processesWithEnvironment(const std::string& entry)
     return found;
 }
 
-// The id of a visible top-level window whose _NET_WM_NAME and WM_NAME are exactly `title`,
-// "" if none appears within `timeoutSeconds`.
-std::string waitForTitledWindow(const XServer& x, const std::string& title, double timeoutSeconds)
+// The id of the visible window titled `title` once it shows, "" if none came within `timeoutSeconds` or its two
+// names (_NET_WM_NAME in UTF-8 and WM_NAME) are not both exactly `title`.
+std::string messageWindow(const XServer& x, const std::string& title, double timeoutSeconds)
 {
-    std::string id;
-    waitUntil(
-        [&] {
-            std::istringstream ids(x.capture("xdotool search --onlyvisible --name . 2>/dev/null"));
-            for (std::string candidate; ids >> candidate;) {
-                const std::string names = x.capture("xprop -id " + candidate + " _NET_WM_NAME WM_NAME 2>/dev/null");
-                if (names.find("_NET_WM_NAME(UTF8_STRING) = \"" + title + "\"\n") != std::string::npos &&
-                    names.find("WM_NAME(STRING) = \"" + title + "\"\n") != std::string::npos) {
-                    id = candidate;
-                    return true;
-                }
-            }
-            return false;
-        },
-        timeoutSeconds);
-    return id;
+    const std::string id = waitForTitledWindow(x, title, timeoutSeconds);
+    if (id.empty())
+        return id;
+    const std::string names = x.capture("xprop -id " + id + " _NET_WM_NAME WM_NAME 2>/dev/null");
+    const bool both = names.find("_NET_WM_NAME(UTF8_STRING) = \"" + title + "\"\n") != std::string::npos &&
+                      names.find("WM_NAME(STRING) = \"" + title + "\"\n") != std::string::npos;
+    return both ? id : "";
 }
 
 // Where a window's inside lies on the screen (xwininfo).
@@ -234,7 +225,7 @@ TEST(Notice, MessageWindowShowsTheTextInLinesAndClosesAsAsked)
         auto x = XServer::xvfb();
         TempDir dir;
         auto probe = startProbe(dir, {"window", x->display(), title, text}, {}, {"DISPLAY"});
-        const std::string id = waitForTitledWindow(*x, title, 10);
+        const std::string id = messageWindow(*x, title, 10);
         ASSERT_FALSE(id.empty()) << readFile(dir.file("probe.err"));
         const Rect window = windowRect(*x, id);
         EXPECT_NEAR(1024 / 2, window.x + window.width / 2, 1);
@@ -250,6 +241,41 @@ TEST(Notice, MessageWindowShowsTheTextInLinesAndClosesAsAsked)
             x->run(std::string("xdotool key ") + how);
         }
         EXPECT_EQ(0, probe->wait(5)) << readFile(dir.file("probe.err"));
+    }
+}
+
+// A failed start from the menu with no notification service and no window manager to place the message window:
+// it shows wholly on the monitor the pointer is on, centred there. On two monitors side by side the middle of the
+// whole screen is the seam between them.
+TEST(Notice, MessageWindowShowsWhollyOnTheMonitorThePointerIsOn)
+{
+    const std::vector<Monitor> monitors = {{"DUMMY0", 1920, 1080, 0, 0, true}, {"DUMMY1", 1920, 1080, 1920, 0, false}};
+    std::unique_ptr<XServer> x;
+    ASSERT_BROUGHT_UP(x, XServer::xorgKmsLike(monitors, false));
+    for (const Monitor& m : monitors) {
+        SCOPED_TRACE("the pointer on " + m.output);
+        ASSERT_EQ(0, x->run("xdotool mousemove " + std::to_string(m.x + 300) + " " + std::to_string(m.y + 200)));
+        TempDir runtime;
+        GameOptions o;
+        o.soundDriver = "none_available";
+        o.env = {{"XDG_RUNTIME_DIR", runtime.path()}};
+        o.unset = {"DBUS_SESSION_BUS_ADDRESS"};
+        Game game(*x, o);
+        ASSERT_EQ(1, game.waitExit(30)) << diagnostics(game);
+        const std::string id = messageWindow(*x, "Kelvarine could not start", 10);
+        ASSERT_FALSE(id.empty()) << "no message window after the game ended";
+        const Rect window = windowRect(*x, id);
+        EXPECT_TRUE(window.x >= m.x && window.x + window.width <= m.x + m.width && window.y >= m.y &&
+                    window.y + window.height <= m.y + m.height)
+            << "the window at " << window.width << "x" << window.height << "+" << window.x << "+" << window.y
+            << " is not wholly on " << describe({m});
+        EXPECT_NEAR(m.x + m.width / 2, window.x + window.width / 2, 1);
+        EXPECT_NEAR(m.y + m.height / 2, window.y + window.height / 2, 1);
+        Rect button;
+        EXPECT_TRUE(waitUntil([&] { return bool(showsTextInLines(screenshot(*x), window, kSoundLine, &button)); }, 10));
+        ASSERT_EQ(0, x->run("xdotool key Return"));
+        EXPECT_TRUE(waitUntil([&] { return waitForTitledWindow(*x, "Kelvarine could not start", 0).empty(); }, 10))
+            << "the message window did not close on Return";
     }
 }
 
@@ -300,7 +326,7 @@ TEST_F(MenuStart, WithoutANotificationServiceThePlayerGetsTheLineInAMessageWindo
     TempDir runtime;
     ASSERT_NO_FATAL_FAILURE(
         startWithoutSoundDevice({{"XDG_RUNTIME_DIR", runtime.path()}}, {"DBUS_SESSION_BUS_ADDRESS"}));
-    const std::string id = waitForTitledWindow(*x, "Kelvarine could not start", 10);
+    const std::string id = messageWindow(*x, "Kelvarine could not start", 10);
     ASSERT_FALSE(id.empty()) << "no message window after the game ended";
     const Rect window = windowRect(*x, id);
     Rect button;
@@ -344,7 +370,7 @@ TEST(Notice, MessageWindowEndsQuietlyWhenTheServerGoesAway)
     auto x = XServer::xvfb();
     TempDir dir;
     auto probe = startProbe(dir, {"window", "", "Kelvarine could not start", kSoundLine}, {{"DISPLAY", x->display()}});
-    ASSERT_FALSE(waitForTitledWindow(*x, "Kelvarine could not start", 10).empty()) << readFile(dir.file("probe.err"));
+    ASSERT_FALSE(messageWindow(*x, "Kelvarine could not start", 10).empty()) << readFile(dir.file("probe.err"));
     x.reset();
     // Xlib's own handler would end the process with status 1.
     EXPECT_EQ(0, probe->wait(5)) << readFile(dir.file("probe.err"));

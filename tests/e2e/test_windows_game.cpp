@@ -43,20 +43,6 @@ std::string stageDir()
     return windowsBuildDir() + "/stage";
 }
 
-// The id of a visible window titled `title` on `x`, once there is one; "" if none came.
-std::string visibleWindow(const XServer& x, const std::string& title)
-{
-    std::string id;
-    waitUntil(
-        [&] {
-            std::istringstream ids(
-                x.capture("xdotool search --onlyvisible --name " + quote("^" + title + "$") + " 2>/dev/null"));
-            return bool(ids >> id);
-        },
-        kStartTimeout);
-    return id;
-}
-
 // The window's inside on the screen, read afresh.
 Geometry geometryNow(Game& game)
 {
@@ -335,7 +321,7 @@ TEST_F(WindowsGameOnADesktop, FootstepsStopWhenTheKeyboardLeavesMidWalk)
     ASSERT_EQ(0, desktop->run("xset r on r rate 660 25"));
     ASSERT_NO_FATAL_FAILURE(start(*desktop, options()));
     auto neighbour = openXmessage(*desktop, dir, {"-title", "Neighbour", "-geometry", "300x100+700+60"}, "a neighbour");
-    const std::string neighbourId = visibleWindow(*desktop, "Neighbour");
+    const std::string neighbourId = waitForTitledWindow(*desktop, "Neighbour", kInputTimeout);
     ASSERT_NE("", neighbourId) << "the neighbour window did not show";
     ASSERT_NO_FATAL_FAILURE(activate(game->windowId()));
     ASSERT_NO_FATAL_FAILURE(waitUntilTheGameHearsKeys());
@@ -425,7 +411,7 @@ TEST_F(WindowsGame, WithoutASoundDeviceTellsThePlayerInAMessageBoxAndEndsWithSta
     GameOptions o = options();
     o.soundDriver = "nosuchdriver";
     game = std::make_unique<Game>(*x, o);
-    const std::string box = visibleWindow(*x, "Kelvarine could not start");
+    const std::string box = waitForTitledWindow(*x, "Kelvarine could not start", kStartTimeout);
     ASSERT_NE("", box) << "no message box" << diagnostics(*game);
     EXPECT_TRUE(game->running()) << "the game ended before the player could read why";
     ASSERT_EQ(0, x->run("xdotool windowfocus --sync " + box + " key Return >/dev/null 2>&1"));
@@ -550,7 +536,7 @@ TEST_F(WindowsGameModeUnderOpenbox, GivesTheDesktopsModeBackWhileAnotherProgramI
 
     TempDir dir;
     auto neighbour = openXmessage(*xorg, dir, {"-title", "Neighbour", "-geometry", "300x100+700+60"}, "a neighbour");
-    const std::string neighbourId = visibleWindow(*xorg, "Neighbour");
+    const std::string neighbourId = waitForTitledWindow(*xorg, "Neighbour", kInputTimeout);
     ASSERT_NE("", neighbourId) << "the neighbour window did not show";
     ASSERT_EQ(0, xorg->run("timeout 20 xdotool windowactivate --sync " + neighbourId + " >/dev/null 2>&1"));
     EXPECT_TRUE(waitUntil([&] { return mode() == "1920x1080"; }, kInputTimeout))

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/display_rules.h"
+#include "platform/x11/display_rules.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "platform/fixed_function_rules.h"
+#include "platform/web/fixed_function_rules.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // differs, and the keeper's messages arrive whole however the bytes are cut.
 #include <gtest/gtest.h>
 
-#include "platform/layout_rules.h"
+#include "platform/x11/layout_rules.h"
 
 namespace {
 
@@ -90,6 +90,38 @@ TEST(DisplayLayoutRepair, LeavesWhatCannotBeSetAlone)
     EXPECT_FALSE(layoutRepair(saved, noVidMode).needed());
 }
 
+// Before the screen shrinks back, a CRTC whose picture would reach past it lets go first,
+// measured as its monitor shows it: turned a quarter, a 1920x1080 mode is 1080 across.
+TEST(DisplayLayoutRepair, LetsGoFirstOfTheMonitorsThatWouldOverflowTheSmallerScreenTurnedOrNot)
+{
+    const int left = 2, right = 8, upsideDown = 4;
+    const struct {
+        const char* what;
+        CrtcShown crtc;
+        int width, height;
+        bool off;
+    } cases[] = {
+        {"upright, inside", {1, 0, 0, 1920, 1080, 1}, 1920, 1080, false},
+        {"upright, past the right edge", {1, 1920, 0, 1920, 1080, 1}, 3000, 1080, true},
+        {"upright, past the bottom", {1, 0, 1080, 1920, 1080, 1}, 1920, 2000, true},
+        {"turned left, shows 1080x1920: past a 1920x1080 screen", {1, 0, 0, 1920, 1080, left}, 1920, 1080, true},
+        {"turned right, inside a 1080x1920 screen", {1, 0, 0, 1920, 1080, right}, 1080, 1920, false},
+        {"turned left, would be inside unturned but not turned", {1, 0, 0, 1920, 1080, left}, 1920, 1500, true},
+        {"turned left beside another, inside", {1, 1920, 0, 1920, 1080, left}, 3000, 1920, false},
+        {"turned left beside another, past the right edge", {1, 1920, 0, 1920, 1080, left}, 2900, 1920, true},
+        {"upside down: unturned size", {1, 0, 0, 1920, 1080, upsideDown}, 1920, 1080, false},
+        {"turned right and reflected", {1, 0, 0, 1920, 1080, right | 16}, 1080, 1920, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.off ? std::vector<unsigned long>{1} : std::vector<unsigned long>{},
+                  crtcsOffBeforeShrink({c.crtc}, c.width, c.height))
+            << c.what;
+    }
+    // Of two monitors, only the one past the smaller screen.
+    EXPECT_EQ(std::vector<unsigned long>{64},
+              crtcsOffBeforeShrink({{63, 0, 0, 1920, 1080, 1}, {64, 1920, 0, 1920, 1080, 1}}, 3000, 1920));
+}
+
 TEST(Keeper, HearsWholeLinesHoweverTheBytesAreCut)
 {
     const std::string text = "Kelvarine: no sound device could be opened (a \\ b)\nsecond line\n";
@@ -119,6 +151,16 @@ TEST(Keeper, RestoresOnlyWhatTheGameLeftSwitchedAndTellsOnlyWhereNoTerminalReads
     EXPECT_TRUE(state.restoreLayout) << "F1 again switched the mode once more";
     keeperHeard(state, "L damaged\n");
     EXPECT_TRUE(state.restoreLayout) << "a damaged line keeps the last good layout";
+    // The game's own restore failed and F1 switches again: what it reads now may be its own
+    // mode, and the layout from before the first switch is the one to put back.
+    DisplayLayout gameMode = twoMonitors();
+    gameMode.modeWidth = 1024;
+    gameMode.crtcs[1].x = 0;
+    keeperHeard(state, keeperMessage(KeeperNote::kSaveLayout, encodeLayout(gameMode)));
+    EXPECT_EQ(encodeLayout(twoMonitors()), encodeLayout(state.layout)) << "a second save before a restore";
+    keeperHeard(state, keeperMessage(KeeperNote::kLayoutRestored, ""));
+    keeperHeard(state, keeperMessage(KeeperNote::kSaveLayout, encodeLayout(gameMode)));
+    EXPECT_EQ(encodeLayout(gameMode), encodeLayout(state.layout)) << "a save after a restore is the new layout";
 
     EXPECT_FALSE(tellPlayerAfterEnd(state, false)) << "nothing to tell";
     keeperHeard(state, keeperMessage(KeeperNote::kTellPlayer, "no sound\n"));

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/notice_rules.h"
+#include "platform/x11/notice_rules.h"
 
 namespace {
 
@@ -114,7 +114,7 @@ TEST(MessageLayout, TextAndButtonFitWithoutOverlapping)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.lines) + " lines of " + std::to_string(c.longest));
         const MessageLayout m = messageLayout(c.lines, c.longest, c.charWidth, c.lineHeight);
-        const MessageBox& b = m.button;
+        const WindowBox& b = m.button;
         EXPECT_GE(m.width - m.textLeft, c.longest * c.charWidth + m.textLeft);
         EXPECT_GE(b.y, m.textTop + c.lines * c.lineHeight);
         EXPECT_GT(b.x, 0);
@@ -125,6 +125,35 @@ TEST(MessageLayout, TextAndButtonFitWithoutOverlapping)
         EXPECT_TRUE(insideBox(b, b.x + b.width - 1, b.y + b.height - 1));
         EXPECT_FALSE(insideBox(b, b.x + b.width, b.y));
         EXPECT_FALSE(insideBox(b, b.x, b.y - 1));
+    }
+}
+
+TEST(MessageWindowPlace, CentredOnTheMonitorThePlayerIsAtNeverAcrossTwo)
+{
+    MessageLayout layout;
+    layout.width = 400, layout.height = 120;
+    // Two monitors side by side, the second primary; a third below the first, wider than the first and turned.
+    const std::vector<ScreenMonitor> monitors = {
+        {{0, 0, 1920, 1080}, false}, {{1920, 0, 1280, 1024}, true}, {{0, 1080, 768, 1366}, false}};
+    const struct {
+        const char* what;
+        std::vector<ScreenMonitor> monitors;
+        int pointerX, pointerY;
+        ScreenArea place;
+    } cases[] = {
+        {"pointer on the first", monitors, 1900, 10, {760, 480, 400, 120}},
+        {"pointer on the second", monitors, 1920, 1023, {2360, 452, 400, 120}},
+        {"pointer on the turned third", monitors, 0, 2445, {184, 1703, 400, 120}},
+        {"pointer in no monitor: the primary", monitors, 2500, 1050, {2360, 452, 400, 120}},
+        {"no primary: the first", {{{1024, 0, 1024, 768}, false}}, 0, 0, {1336, 324, 400, 120}},
+        {"a monitor smaller than the window: its corner", {{{640, 0, 320, 100}, false}}, 700, 50, {640, 0, 400, 120}},
+        {"no monitor known", {}, 10, 10, {0, 0, 400, 120}},
+    };
+    for (const auto& c : cases) {
+        const ScreenArea p = messageWindowPlace(layout, c.monitors, c.pointerX, c.pointerY);
+        EXPECT_EQ(std::vector<int>({c.place.x, c.place.y, c.place.width, c.place.height}),
+                  std::vector<int>({p.x, p.y, p.width, p.height}))
+            << c.what;
     }
 }
 

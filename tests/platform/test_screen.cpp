@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(ScreenTakeover, GameModeOnlyWhereTheXServerReallySwitchesModes)
+TEST(ScreenTakeoverOnOneMonitor, GameModeOnlyWhereTheXServerReallySwitchesModes)
 {
     const struct {
         bool xwayland;

@@ -169,4 +169,79 @@ TEST(FullScreenKey, TwiceOnOneMonitorAtTheOriginKeepsTheWindowsPlaceAndSize)
     window_ysize = saved[4];
 }
 
+// What F1 keeps once its steps have run: a video mode counts as held only where the switch and
+// its grabs happened, the keeper hears "back" only from a fresh read, and a failed take leaves a
+// window that the next F1 takes full screen from again, with no release of a mode never taken.
+TEST(FullScreenKey, KeepsWhatTheStepsReallyDid)
+{
+    const ScreenArea monitor{0, 0, 1920, 1080};
+    ScreenState inGameMode;
+    inGameMode.holdsVideoMode = true;
+    inGameMode.window = {0, 0, 1024, 768};
+    inGameMode.monitor = monitor;
+    const ScreenState windowed = windowedAt({100, 50, 700, 500}, monitor, ScreenTakeover::kGameMode);
+    ScreenHold held;
+    held.holdsVideoMode = true;
+    const ScreenHold notHeld;
+
+    const struct {
+        const char* what;
+        ScreenState state;
+        ScreenHold hold;
+        StepsDone done;
+        bool holdsAfter, tellKeeper;
+    } cases[] = {
+        {"F1 out, the desktop's mode back", inGameMode, held, {false, true}, false, true},
+        {"F1 out, the desktop's mode not back", inGameMode, held, {false, false}, false, false},
+        {"F1 in, the mode taken", windowed, notHeld, {true, false}, true, false},
+        {"F1 in, the switch or its grabs failed", windowed, notHeld, {false, false}, false, false},
+    };
+    for (const auto& c : cases) {
+        const FullScreenPlan plan = fullScreenKey(c.state);
+        EXPECT_EQ(c.holdsAfter, holdAfter(c.hold, plan, c.done).holdsVideoMode) << c.what;
+        EXPECT_EQ(c.tellKeeper, tellKeeperModeIsBack(plan, c.done)) << c.what;
+    }
+
+    // The take failed: the window the game was, where it was, and whatever was taken let go.
+    const FullScreenPlan failed = afterFailedTake(windowed);
+    EXPECT_EQ(0, failed.fullscreen);
+    EXPECT_TRUE(failed.releaseVideoMode && failed.placeWindow);
+    EXPECT_FALSE(failed.takeVideoMode || failed.askWindowManagerFullScreen || failed.coverMonitor);
+    EXPECT_EQ("700x500+100+50", str(failed.place));
+    EXPECT_EQ(20, failed.window_xpos) << "the saved window's place is the one from before";
+    EXPECT_EQ(800, failed.window_xsize);
+    EXPECT_TRUE(tellKeeperModeIsBack(failed, {false, true})) << "a take undone and seen undone";
+    EXPECT_FALSE(tellKeeperModeIsBack(failed, {false, false})) << "the keeper keeps what it was given";
+
+    // The next F1 from there asks for the mode again and releases nothing never taken.
+    ScreenState next = windowed;
+    next.holdsVideoMode = holdAfter(notHeld, failed, {false, true}).holdsVideoMode;
+    const FullScreenPlan again = fullScreenKey(next);
+    EXPECT_TRUE(again.takeVideoMode);
+    EXPECT_FALSE(again.releaseVideoMode);
+
+    // Back from another program, the mode could not be taken again: the saved window on the game's monitor.
+    ScreenState returning = inGameMode;
+    returning.holdsVideoMode = false;
+    returning.monitor = {1920, 0, 1280, 1024};
+    EXPECT_EQ("800x600+1940+20", str(afterFailedTake(returning).place));
+    EXPECT_EQ(0, afterFailedTake(returning).fullscreen);
+}
+
+TEST(FullScreenKey, HoldsTheWindowManagersFullScreenFromTheAskToTheLeave)
+{
+    ScreenHold hold;
+    hold.returnTo = ScreenTakeover::kWindowManagerFullScreen;
+    ScreenState windowed = windowedAt({100, 50, 700, 500}, {0, 0, 1920, 1080}, hold.returnTo);
+    hold = holdAfter(hold, fullScreenKey(windowed), {});
+    EXPECT_TRUE(hold.windowManagerFullScreen);
+    EXPECT_FALSE(hold.holdsVideoMode);
+    ScreenState full;
+    full.windowManagerFullScreen = true;
+    full.window = full.monitor = {0, 0, 1920, 1080};
+    hold = holdAfter(hold, fullScreenKey(full), {});
+    EXPECT_FALSE(hold.windowManagerFullScreen);
+    EXPECT_EQ(ScreenTakeover::kWindowManagerFullScreen, hold.returnTo);
+}
+
 }  // namespace

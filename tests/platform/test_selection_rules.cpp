@@ -1,7 +1,7 @@
 // Selection mode on the processor: clipping to the view volume, window depths, the hit records.
 #include <gtest/gtest.h>
 
-#include "platform/selection_rules.h"
+#include "platform/web/selection_rules.h"
 
 TEST(SelectionRules, APolygonClippedToTheViewVolumeGivesTheDepthsOfWhatIsInside)
 {

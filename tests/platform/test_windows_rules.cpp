@@ -2,7 +2,7 @@
 // console, and when a failed start is shown in a message box.
 #include <gtest/gtest.h>
 
-#include "platform/windows_rules.h"
+#include "platform/windows/windows_rules.h"
 
 namespace {
 

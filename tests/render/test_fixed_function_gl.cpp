@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "harness.h"
-#include "platform/fixed_function_rules.h"
-#include "platform/selection_rules.h"
+#include "platform/web/fixed_function_rules.h"
+#include "platform/web/selection_rules.h"
 #include "render/picking.h"
 #include "render/scene.h"
 #include "shell/frame.h"

@@ -2,7 +2,8 @@
 # Runs the real scripts/check-layers.sh on small fixture trees, one file each: it
 # must pass the includes the layers allow and fail, naming the file, on a header
 # from a layer above, an unknown folder, or a pure unit that reaches for GL, GLUT,
-# X11, xcb, D-Bus or OpenAL directly or through a header that is not pure.
+# X11, xcb, D-Bus or OpenAL directly or through a header that is not pure, or on a
+# platform side's system header or own header outside that side's folder.
 # Usage: check_layers_faults.sh SOURCE_DIR
 set -euo pipefail
 script=$1/scripts/check-layers.sh
@@ -31,8 +32,11 @@ expect() {
 expect PASS world/player.cpp '#include <cmath>'
 expect PASS world/player.cpp '#include "world/Vector3D.h"'
 expect PASS platform/screen_rules.cpp '#include "world/window.h"'
-expect PASS platform/notice_rules.h '#include "platform/layout_rules.h"'
-expect PASS platform/screen.cpp '#include <X11/Xlib.h>'
+expect PASS platform/x11/notice_rules.h '#include "platform/x11/layout_rules.h"'
+expect PASS platform/x11/screen.cpp '#include <X11/Xlib.h>'
+expect PASS platform/windows/screen.cpp '#include <windows.h>'
+expect PASS platform/x11/keeper.cpp '#include "platform/x11/display_layout.h"'
+expect PASS platform/x11/layout_rules.cpp '#include "platform/screen_rules.h"'
 expect PASS render/scene.cpp '#include "platform/screen.h"'
 expect PASS sound/sound.cpp '#include <AL/alut.h>'
 
@@ -46,7 +50,15 @@ expect FAIL platform/notice_rules.cpp '#include <dbus/dbus.h>'
 expect FAIL sound/device_watch_rules.cpp '#include <AL/alc.h>'
 expect FAIL shell/command_line_rules.h '#include <GLES2/gl2.h>'
 expect FAIL world/sounds.cpp '#include "platform/screen.h"'
-expect FAIL platform/layout_rules.cpp '#include "platform/display_layout.h"'
+expect FAIL platform/x11/layout_rules.cpp '#include "platform/x11/display_layout.h"'
+expect FAIL platform/windows/windows_rules.cpp '#include <windows.h>'
+expect FAIL platform/screen.cpp '#include <X11/Xlib.h>'
+expect FAIL shell/main.cpp '#include <GL/glx.h>'
+expect FAIL platform/windows/screen.cpp '#include <X11/Xlib.h>'
+expect FAIL platform/x11/screen.cpp '#include <windows.h>'
+expect FAIL platform/keeper.h '#include "platform/x11/layout_rules.h"'
+expect FAIL platform/windows/keeper.cpp '#include "platform/x11/layout_rules.h"'
+expect FAIL platform/sdl/screen.cpp '#include <cmath>'
 
 if ((failures > 0)); then
     echo "$failures case(s) went the wrong way"

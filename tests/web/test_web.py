@@ -295,12 +295,16 @@ class WebGame(unittest.TestCase):
         self.assertTrue(self.page.wait_level(lambda v: v < 0.0005), 'the footsteps go on')
         b.key('ArrowUp', 'ArrowUp', 38, down=False)
 
-    def test_f1_takes_the_browsers_full_screen_and_back(self):
+    def test_the_first_click_takes_the_browsers_full_screen_and_f1_leaves_and_takes_it(self):
+        # The game takes the whole screen as it starts; a page may have it from the first click.
+        self.assertFalse(self.page.js('!!document.fullscreenElement'))
         self.page.start()
+        fullScreen = lambda: self.page.js('!!document.fullscreenElement')  # noqa: E731
+        self.assertTrue(self.page.browser.wait_for(fullScreen, 5))
         self.page.key('F1')
-        self.assertTrue(self.page.browser.wait_for(lambda: self.page.js('!!document.fullscreenElement'), 5))
+        self.assertTrue(self.page.browser.wait_for(lambda: not fullScreen(), 5))
         self.page.key('F1')
-        self.assertTrue(self.page.browser.wait_for(lambda: not self.page.js('!!document.fullscreenElement'), 5))
+        self.assertTrue(self.page.browser.wait_for(fullScreen, 5))
 
     def test_a_hidden_page_draws_nothing(self):
         self.page.start()

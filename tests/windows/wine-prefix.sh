@@ -1,11 +1,17 @@
 # shellcheck shell=bash
 # Sourced by the scripts in tests/windows: useWinePrefix DIR exports what Wine needs to run in the private prefix
-# DIR and makes the prefix once: 64-bit, no Mono or Gecko installers, no menu entries written to ~/.local.
-# Prints the time a new prefix took.
+# DIR (WINEPREFIX, and the settings in wine-prefix.env, which the end-to-end harness reads too) and makes the
+# prefix once. Prints the time a new prefix took.
 useWinePrefix()
 {
-  export WINEPREFIX=$1 WINEARCH=win64 WINEDEBUG=-all
-  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  local settings line name value
+  settings=$(dirname "${BASH_SOURCE[0]}")/wine-prefix.env
+  export WINEPREFIX=$1
+  while IFS= read -r line; do
+    [[ -z $line || $line == \#* ]] && continue
+    name=${line%%=*} value=${line#*=}
+    export "$name=$value"
+  done <"$settings"
   if [ -e "$WINEPREFIX/system.reg" ]; then
     return
   fi

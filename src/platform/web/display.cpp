@@ -1,7 +1,7 @@
 // The display in a browser tab: the page is always there.
 #include "platform/display.h"
 
-std::string displayProblem(const std::string&)
+std::string prepareDisplay(const std::string&)
 {
     return "";
 }

@@ -15,8 +15,8 @@
 #include <map>
 #include <vector>
 
-#include "platform/fixed_function_rules.h"
-#include "platform/selection_rules.h"
+#include "platform/web/fixed_function_rules.h"
+#include "platform/web/selection_rules.h"
 
 namespace {
 

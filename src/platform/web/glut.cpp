@@ -329,29 +329,35 @@ bool pagePointer(int* x, int* y)
     return true;
 }
 
-bool pageFullScreen()
+void pageSize(int* width, int* height)
 {
-    EmscriptenFullscreenChangeEvent state{};
-    return emscripten_get_fullscreen_status(&state) == EMSCRIPTEN_RESULT_SUCCESS && state.isFullscreen != 0;
+    fitCanvas();
+    *width = page().width;
+    *height = page().height;
 }
 
-void askPageFullScreen(bool on)
+bool askPageFullScreen(bool on)
 {
     // The whole page, not the canvas alone: the canvas then fills the screen and takes its shape.
-    if (on) {
-        EM_ASM({
-            const page = document.documentElement;
-            if (page.requestFullscreen) {
-                page.requestFullscreen().catch(function(){});
-            }
-        });
-    } else {
-        EM_ASM({
-            if (document.fullscreenElement && document.exitFullscreen) {
-                document.exitFullscreen().catch(function(){});
-            }
-        });
-    }
+    return EM_ASM_INT(
+               {
+                   Module.fullScreenWanted = $0 != 0;
+                   if ($0 == 0) {
+                       if (document.fullscreenElement) {
+                           document.exitFullscreen().catch(function(){});
+                       }
+                       return 1;
+                   }
+                   if (document.fullscreenElement) {
+                       return 1;
+                   }
+                   if (!(navigator.userActivation && navigator.userActivation.isActive)) {
+                       return 0;
+                   }
+                   document.documentElement.requestFullscreen().catch(function(){});
+                   return 1;
+               },
+               on ? 1 : 0) != 0;
 }
 
 extern "C" {

@@ -3,10 +3,10 @@
 
 #include <emscripten.h>
 
-// The browser gives its own full screen back however a page ends: there is no layout to keep.
+// The browser gives its own full screen back however a page ends: there is no video mode to put back.
 void startKeeper(const std::string&) {}
-void keeperSaveLayout(const DisplayLayout&) {}
-void keeperLayoutRestored() {}
+void keeperBeforeModeSwitch() {}
+void keeperModeIsBack() {}
 
 void keeperTellPlayer(const std::string& text)
 {

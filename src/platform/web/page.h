@@ -5,8 +5,9 @@
 // pointer's coordinates; the place then follows the motion the browser reports, kept on the canvas.
 // False until the pointer has been over the canvas (or a warp put it there).
 bool pagePointer(int* x, int* y);
-// Whether the page shows in the browser's full screen.
-bool pageFullScreen();
-// Asks the browser for its full screen (`on`) or to leave it. Only a key press or click lets a
-// page ask for it: call it from one.
-void askPageFullScreen(bool on);
+// The canvas's size in its own pixels.
+void pageSize(int* width, int* height);
+// Asks the browser for its full screen (`on`) or to leave it. A page may ask for it only while
+// the player's key press or click is being handled: otherwise the wish is kept and carried out at
+// the player's next one (index.html). True when the browser was asked now.
+bool askPageFullScreen(bool on);

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "platform/windows_rules.h"
+#include "platform/windows/windows_rules.h"
 
 namespace {
 

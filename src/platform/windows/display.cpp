@@ -3,9 +3,9 @@
 
 #include <cstdlib>
 
-#include "platform/windows_rules.h"
+#include "platform/windows/windows_rules.h"
 
-std::string displayProblem(const std::string&)
+std::string prepareDisplay(const std::string&)
 {
     // freeglut's game mode takes DISPLAY for the Windows display device to switch. An X
     // server's value (set for WSL's X programs, or by Wine) names none: the mode switch

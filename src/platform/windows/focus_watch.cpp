@@ -5,7 +5,10 @@
 
 namespace {
 
+// The hook on the game thread's messages. Written by watchKeyboardFocus.
 HHOOK hook = nullptr;
+// A focus loss to another program since keyboardLeftSinceLastAsked last asked. Written by watchMessages (set) and
+// keyboardLeftSinceLastAsked (cleared).
 bool keyboardLeft = false;
 
 // Whether `window` is one of the game's own windows (game mode's, say, taking the focus

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/windows_rules.h"
+#include "platform/windows/windows_rules.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ VideoMode readMode(DWORD which)
     ExitProcess(0);
 }
 
-bool keeperStarted = false;
+bool keeperStarted = false;  // true once a start of the keeper was tried; written by startKeeperProcess
 
 // Starts the keeper: this program again, given a handle of the game's process and that
 // handle's value in its environment. It holds the game from its first instruction, so the
@@ -87,7 +87,7 @@ void startKeeperProcess()
 
 // ---- The player's message ----
 
-std::string forThePlayer;  // the words keeperTellPlayer was given, shown as the game ends
+std::string forThePlayer;  // the words shown as the game ends; written by keeperTellPlayer
 
 void showThePlayer()
 {
@@ -113,7 +113,7 @@ void startKeeper(const std::string&)
     }
 }
 
-void keeperSaveLayout(const DisplayLayout&)
+void keeperBeforeModeSwitch()
 {
     // The keeper reads the desktop's mode from the registry when it is needed: it only has
     // to be running before the first switch.
@@ -122,7 +122,7 @@ void keeperSaveLayout(const DisplayLayout&)
     }
 }
 
-void keeperLayoutRestored() {}
+void keeperModeIsBack() {}
 
 void keeperTellPlayer(const std::string& text)
 {

@@ -1,6 +1,5 @@
-// Game mode's window through F1: the video mode and grabs let go and taken again, on the one window freeglut made.
-#include "platform/game_mode.h"
-
+// Game mode's steps on X11: entering it, and through F1 the video mode and grabs let go and taken again on the one
+// window freeglut made, each reporting whether it happened.
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 #include <X11/Xatom.h>
@@ -10,12 +9,15 @@
 #include <string>
 #include <thread>
 
-#include "platform/display_layout.h"
-#include "platform/keeper.h"
+#include "platform/screen_steps.h"
+#include "platform/x11/display_layout.h"
+#include "world/window.h"
 
 namespace {
 
+// ---- Written by enterGameMode, takeVideoMode and releaseVideoMode ----
 DisplayLayout desktopLayout;                          // the layout game mode switched away from
+bool desktopOwed = false;                             // a switch away from desktopLayout has not yet been seen undone
 int gameWidth = 0, gameHeight = 0, gameDotClock = 0;  // the game's video mode, once switched
 
 bool current(Display** display, Window* window)
@@ -40,20 +42,16 @@ void waitMs(int milliseconds)
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-}  // namespace
-
-void gameModeEntered(const DisplayLayout& desktop)
+// Gives the game-mode window the size of the video mode (freeglut makes it as large as
+// the desktop, and the monitor shows only its top-left part when the desktop is larger
+// than the mode), names it for the window managers that will show it after F1, and
+// remembers the game's video mode.
+void gameModeEntered(Display* display, Window window)
 {
-    desktopLayout = desktop;
     gameWidth = glutGameModeGet(GLUT_GAME_MODE_WIDTH);
     gameHeight = glutGameModeGet(GLUT_GAME_MODE_HEIGHT);
-    Display* display;
-    Window window;
-    if (current(&display, &window)) {
-        const DisplayLayout now = readDisplayLayout(display);
-        gameDotClock = now.dotClock;
-        nameWindow(display, window);
-    }
+    gameDotClock = readDisplayLayout(display).dotClock;
+    nameWindow(display, window);
     if (gameWidth > 0 && gameHeight > 0) {
         // Queued like freeglut's own sizing of the window, which the main loop
         // applies later and which would undo a change made here directly.
@@ -61,19 +59,48 @@ void gameModeEntered(const DisplayLayout& desktop)
     }
 }
 
-void releaseVideoMode(const ScreenArea& place)
+}  // namespace
+
+int enterGameMode()
+{
+    glutGameModeString("1024x768:24@72");
+    if (Display* display = glXGetCurrentDisplay()) {
+        keepLayoutBeforeSwitch(desktopLayout, desktopOwed, readDisplayLayout(display));
+    }
+    const int gameModeWindow = glutEnterGameMode();
+    Display* display;
+    Window gameWindow;
+    if (gameModeWindow == 0 || glutGameModeGet(GLUT_GAME_MODE_ACTIVE) == 0 || !current(&display, &gameWindow)) {
+        return 0;
+    }
+    gameModeEntered(display, gameWindow);
+    glutSetWindow(window);
+    glutHideWindow();
+    glutSetWindow(gameModeWindow);
+    return gameModeWindow;
+}
+
+bool releaseVideoMode()
+{
+    Display* display;
+    Window window;
+    if (!current(&display, &window) || !desktopOwed) {
+        return !desktopOwed;
+    }
+    XUngrabPointer(display, CurrentTime);
+    XUngrabKeyboard(display, CurrentTime);
+    // XF86VidMode's mode first, then each monitor's place, as the keeper would.
+    desktopOwed = !restoreDisplayLayout(display, desktopLayout);
+    return !desktopOwed;
+}
+
+void windowFromGameMode(const ScreenArea& place)
 {
     Display* display;
     Window window;
     if (!current(&display, &window)) {
         return;
     }
-    XUngrabPointer(display, CurrentTime);
-    XUngrabKeyboard(display, CurrentTime);
-    // XF86VidMode's mode first, then each monitor's place, as the keeper would.
-    restoreDisplayLayout(display, desktopLayout);
-    keeperLayoutRestored();
-
     // An override-redirect window is no window manager's: unmapped, it may become one's.
     XUnmapWindow(display, window);
     XSetWindowAttributes attributes{};
@@ -98,15 +125,14 @@ void releaseVideoMode(const ScreenArea& place)
     XFlush(display);
 }
 
-void takeVideoMode()
+bool takeVideoMode()
 {
     Display* display;
     Window window;
     if (!current(&display, &window)) {
-        return;
+        return false;
     }
-    desktopLayout = readDisplayLayout(display);
-    keeperSaveLayout(desktopLayout);
+    keepLayoutBeforeSwitch(desktopLayout, desktopOwed, readDisplayLayout(display));
 
     // Withdrawn, the window manager lets go of the window and gives it back to the root.
     const int screen = DefaultScreen(display);
@@ -133,20 +159,27 @@ void takeVideoMode()
     XChangeWindowAttributes(display, window, CWOverrideRedirect, &attributes);
     XMoveResizeWindow(display, window, 0, 0, static_cast<unsigned>(gameWidth), static_cast<unsigned>(gameHeight));
     XMapRaised(display, window);
-    switchVideoMode(display, gameWidth, gameHeight, gameDotClock, 0, 0);
+    if (!switchVideoMode(display, gameWidth, gameHeight, gameDotClock, 0, 0)) {
+        return false;
+    }
     XSync(display, False);
     // As game mode first did: the pointer kept in the window and the keys taken, once
     // the window is viewable.
     const unsigned int events = ButtonPressMask | ButtonReleaseMask | ButtonMotionMask | PointerMotionMask;
-    for (int i = 0; i < 100 && XGrabPointer(display, window, True, events, GrabModeAsync, GrabModeAsync, window, None,
-                                            CurrentTime) != GrabSuccess;
-         ++i) {
-        waitMs(20);
+    bool pointerHeld = false;
+    for (int i = 0; i < 100 && !pointerHeld; ++i) {
+        pointerHeld = XGrabPointer(display, window, True, events, GrabModeAsync, GrabModeAsync, window, None,
+                                   CurrentTime) == GrabSuccess;
+        if (!pointerHeld) {
+            waitMs(20);
+        }
     }
     XWindowAttributes shown{};
     if (XGetWindowAttributes(display, window, &shown) && shown.map_state == IsViewable) {
         XSetInputFocus(display, window, RevertToNone, CurrentTime);
     }
-    XGrabKeyboard(display, window, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    const bool keysHeld =
+        XGrabKeyboard(display, window, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
     XFlush(display);
+    return pointerHeld && keysHeld;
 }

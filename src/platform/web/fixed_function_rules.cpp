@@ -1,6 +1,6 @@
 // OpenGL's fixed-function arithmetic the game relies on: matrices, one light and the sphere's mesh, computed as
 // the desktop's OpenGL and GLU compute them.
-#include "platform/fixed_function_rules.h"
+#include "platform/web/fixed_function_rules.h"
 
 #include <cmath>
 #include <cstdlib>

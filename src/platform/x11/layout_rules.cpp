@@ -1,5 +1,5 @@
 // The display layout's text form and comparison, and the keeper's messages.
-#include "platform/layout_rules.h"
+#include "platform/x11/layout_rules.h"
 
 #include <sstream>
 
@@ -84,6 +84,28 @@ LayoutRepair layoutRepair(const DisplayLayout& saved, const DisplayLayout& now)
     return repair;
 }
 
+std::vector<unsigned long> crtcsOffBeforeShrink(const std::vector<CrtcShown>& shown, int width, int height)
+{
+    std::vector<unsigned long> off;
+    for (const CrtcShown& c : shown) {
+        const bool turned = (c.rotation & (kRotate90 | kRotate270)) != 0;
+        const int across = turned ? c.modeHeight : c.modeWidth;
+        const int down = turned ? c.modeWidth : c.modeHeight;
+        if (c.x + across > width || c.y + down > height) {
+            off.push_back(c.crtc);
+        }
+    }
+    return off;
+}
+
+void keepLayoutBeforeSwitch(DisplayLayout& kept, bool& owed, const DisplayLayout& now)
+{
+    if (!owed) {
+        kept = now;
+    }
+    owed = true;
+}
+
 namespace {
 
 constexpr char kNoteLetter[] = {'L', 'R', 'T'};  // as KeeperNote counts
@@ -124,12 +146,14 @@ void keeperLine(KeeperState& state, const std::string& line)
     }
     const std::string text = line.size() > 2 ? line.substr(2) : "";
     switch (line[0]) {
-    case 'L':
+    case 'L': {
         // A damaged layout is no reason to forget the last good one.
-        if (decodeLayout(text, &state.layout)) {
-            state.restoreLayout = true;
+        DisplayLayout read;
+        if (decodeLayout(text, &read)) {
+            keepLayoutBeforeSwitch(state.layout, state.restoreLayout, read);
         }
         break;
+    }
     case 'R':
         state.restoreLayout = false;
         break;

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-void sleepUntilXEvent(int timeoutMs)
+void sleepUntilEvent(int timeoutMs)
 {
     Display* display = glXGetCurrentDisplay();
     // Sends the requests still buffered and reads what has arrived: an event

@@ -1,121 +1,23 @@
-// Telling the player outside the game: a notification through the session bus (libdbus), or a plain Xlib message
-// window.
-#include "platform/notice.h"
+// A start-up failure in a small X window of its own, with an OK button: where no notification service answers.
+#include "platform/x11/message_window.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-#include <dbus/dbus.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csetjmp>
-#include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "platform/notice_rules.h"
+#include "platform/x11/display_layout.h"
+#include "platform/x11/notice_rules.h"
 
 namespace {
 
-// ---- The notification ----
-
-// How long the whole exchange with the bus may take: a hung bus must not hold the player's desktop.
-constexpr std::chrono::milliseconds kBusPatience{2500};
-
-using Clock = std::chrono::steady_clock;
-
-int millisecondsLeft(Clock::time_point deadline)
-{
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return static_cast<int>(std::max<long long>(left, 1));
-}
-
-// Sends `call` and waits for its reply until `deadline`; null on an error reply, a timeout or a lost bus.
-DBusMessage* callBus(DBusConnection* bus, DBusMessage* call, Clock::time_point deadline)
-{
-    DBusError error;
-    dbus_error_init(&error);
-    DBusMessage* reply = dbus_connection_send_with_reply_and_block(bus, call, millisecondsLeft(deadline), &error);
-    dbus_message_unref(call);
-    dbus_error_free(&error);
-    return reply;
-}
-
-DBusMessage* notificationsCall(const char* method)
-{
-    return dbus_message_new_method_call("org.freedesktop.Notifications", "/org/freedesktop/Notifications",
-                                        "org.freedesktop.Notifications", method);
-}
-
-// Whether the service takes the body as markup (its "body-markup" capability).
-bool bodyIsMarkup(DBusConnection* bus, Clock::time_point deadline)
-{
-    DBusMessage* reply = callBus(bus, notificationsCall("GetCapabilities"), deadline);
-    if (reply == nullptr)
-        return false;
-    bool markup = false;
-    DBusMessageIter args, item;
-    if (dbus_message_iter_init(reply, &args) && dbus_message_iter_get_arg_type(&args) == DBUS_TYPE_ARRAY &&
-        dbus_message_iter_get_element_type(&args) == DBUS_TYPE_STRING) {
-        dbus_message_iter_recurse(&args, &item);
-        for (; dbus_message_iter_get_arg_type(&item) == DBUS_TYPE_STRING; dbus_message_iter_next(&item)) {
-            const char* capability = nullptr;
-            dbus_message_iter_get_basic(&item, &capability);
-            markup = markup || std::strcmp(capability, "body-markup") == 0;
-        }
-    }
-    dbus_message_unref(reply);
-    return markup;
-}
-
-// Sends Notify; true when the service answered with a notification id.
-bool sendNotify(DBusConnection* bus, const std::string& summary, const std::string& body, Clock::time_point deadline)
-{
-    DBusMessage* call = notificationsCall("Notify");
-    if (call == nullptr)
-        return false;
-    const char* appName = "Kelvarine";
-    const char* appIcon = "kelvarine";
-    const char* summaryText = summary.c_str();
-    const char* bodyText = body.c_str();
-    const dbus_uint32_t replacesId = 0;
-    const dbus_int32_t expireTimeout = -1;
-    DBusMessageIter args, actions, hints;
-    dbus_message_iter_init_append(call, &args);
-    const bool built = dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &appName) &&
-                       dbus_message_iter_append_basic(&args, DBUS_TYPE_UINT32, &replacesId) &&
-                       dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &appIcon) &&
-                       dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &summaryText) &&
-                       dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &bodyText) &&
-                       dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, DBUS_TYPE_STRING_AS_STRING, &actions) &&
-                       dbus_message_iter_close_container(&args, &actions) &&
-                       dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "{sv}", &hints) &&
-                       dbus_message_iter_close_container(&args, &hints) &&
-                       dbus_message_iter_append_basic(&args, DBUS_TYPE_INT32, &expireTimeout);
-    if (!built) {
-        dbus_message_unref(call);
-        return false;
-    }
-    DBusMessage* reply = callBus(bus, call, deadline);
-    if (reply == nullptr)
-        return false;
-    dbus_uint32_t id = 0;
-    DBusError error;
-    dbus_error_init(&error);
-    const bool answered = dbus_message_get_args(reply, &error, DBUS_TYPE_UINT32, &id, DBUS_TYPE_INVALID);
-    dbus_error_free(&error);
-    dbus_message_unref(reply);
-    return answered;
-}
-
-// ---- The message window ----
-
-// Where a lost X server sends the message window, instead of Xlib's exit().
+// Where a lost X server sends the message window, instead of Xlib's exit(). Written by showMessageWindow's setjmp.
 std::jmp_buf serverLost;
 
 int ignoreXError(Display*, XErrorEvent*)
@@ -137,6 +39,21 @@ unsigned long namedColour(Display* display, const char* name, unsigned long fall
     return fallback;
 }
 
+struct PointerPlace {
+    int x = 0, y = 0;
+};
+
+// Where the pointer is on the screen; (-1, -1), which is on no monitor, when the server does not say.
+PointerPlace pointerPlace(Display* d)
+{
+    Window root = 0, child = 0;
+    int x = 0, y = 0, inWindowX = 0, inWindowY = 0;
+    unsigned int buttons = 0;
+    if (!XQueryPointer(d, DefaultRootWindow(d), &root, &child, &x, &y, &inWindowX, &inWindowY, &buttons))
+        return {-1, -1};
+    return {x, y};
+}
+
 struct MessageWindow {
     Display* display;
     Window window;
@@ -155,7 +72,7 @@ void draw(const MessageWindow& w, const std::vector<std::string>& lines, bool pr
         const int baseline = w.layout.textTop + static_cast<int>(i) * w.layout.lineHeight + w.font->ascent;
         XDrawString(d, w.window, w.gc, w.layout.textLeft, baseline, lines[i].data(), static_cast<int>(lines[i].size()));
     }
-    const MessageBox& b = w.layout.button;
+    const WindowBox& b = w.layout.button;
     XSetForeground(d, w.gc, pressed ? w.pressedFace : w.face);
     XFillRectangle(d, w.window, w.gc, b.x, b.y, b.width, b.height);
     XSetForeground(d, w.gc, w.ink);
@@ -172,6 +89,7 @@ void draw(const MessageWindow& w, const std::vector<std::string>& lines, bool pr
 bool runMessageWindow(Display* d, const char* latin1Title, const char* utf8Title, const std::vector<std::string>& lines)
 {
     const int screen = DefaultScreen(d);
+    const PointerPlace pointer = pointerPlace(d);
     MessageWindow w{};
     w.display = d;
     w.font = XLoadQueryFont(d, "fixed");
@@ -186,8 +104,8 @@ bool runMessageWindow(Display* d, const char* latin1Title, const char* utf8Title
     w.paper = WhitePixel(d, screen);
     w.face = namedColour(d, "gray85", w.paper);
     w.pressedFace = namedColour(d, "gray70", w.paper);
-    const int x = std::max(0, (DisplayWidth(d, screen) - w.layout.width) / 2);
-    const int y = std::max(0, (DisplayHeight(d, screen) - w.layout.height) / 2);
+    const ScreenArea place = messageWindowPlace(w.layout, readMonitors(d), pointer.x, pointer.y);
+    const int x = place.x, y = place.y;
     w.window = XCreateSimpleWindow(d, RootWindow(d, screen), x, y, w.layout.width, w.layout.height, 0, w.ink, w.paper);
     XSelectInput(d, w.window, ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask);
 
@@ -268,43 +186,6 @@ bool runMessageWindow(Display* d, const char* latin1Title, const char* utf8Title
 }
 
 }  // namespace
-
-bool notifyDesktop(const std::string& summary, const std::string& body)
-{
-    const char* environmentAddress = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
-    const std::string runtime = runtimeDir != nullptr ? runtimeDir : "";
-    struct stat socketStatus {};
-    const bool runtimeBusIsSocket = !runtime.empty() &&
-                                    stat((runtime + "/" + kRuntimeBusName).c_str(), &socketStatus) == 0 &&
-                                    S_ISSOCK(socketStatus.st_mode);
-    const std::string address =
-        sessionBusAddress(environmentAddress != nullptr ? environmentAddress : "", runtime, runtimeBusIsSocket);
-    if (address.empty())
-        return false;
-
-    const Clock::time_point deadline = Clock::now() + kBusPatience;
-    DBusError error;
-    dbus_error_init(&error);
-    DBusConnection* bus = dbus_connection_open_private(address.c_str(), &error);
-    dbus_error_free(&error);
-    if (bus == nullptr)
-        return false;
-    dbus_connection_set_exit_on_disconnect(bus, FALSE);
-    // Registering by hand (Hello) keeps to the deadline; dbus_bus_register would wait 25 s on a hung bus.
-    DBusMessage* welcome = callBus(
-        bus, dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello"), deadline);
-    bool shown = false;
-    if (welcome != nullptr) {
-        dbus_message_unref(welcome);
-        const std::string text = repairedUtf8(body);
-        shown =
-            sendNotify(bus, repairedUtf8(summary), bodyIsMarkup(bus, deadline) ? markupEscaped(text) : text, deadline);
-    }
-    dbus_connection_close(bus);
-    dbus_connection_unref(bus);
-    return shown;
-}
 
 bool showMessageWindow(const std::string& displayName, const std::string& title, const std::string& text)
 {

@@ -1,5 +1,5 @@
 // What the X display says about the desktop: the window manager's name, its EWMH full screen, Xwayland.
-#include "platform/desktop_facts.h"
+#include "platform/x11/desktop_facts.h"
 
 #include <X11/Xatom.h>
 #include <X11/extensions/Xrandr.h>

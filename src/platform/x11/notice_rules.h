@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/screen_rules.h"
+
 // The name of the session bus's socket in $XDG_RUNTIME_DIR.
 inline constexpr char kRuntimeBusName[] = "bus";
 
@@ -36,7 +38,8 @@ constexpr int kMessageColumns = 60;
 // text gives none.
 std::vector<std::string> wrapLines(const std::string& text, int columns);
 
-struct MessageBox {
+// A box in the message window's own pixels.
+struct WindowBox {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
@@ -45,7 +48,7 @@ struct MessageLayout {
     int width = 0, height = 0;      // the window
     int textLeft = 0, textTop = 0;  // top-left corner of the first line's box
     int lineHeight = 0;             // one line's box, stacked from textTop down
-    MessageBox button;              // the OK button, centred below the text
+    WindowBox button;               // the OK button, centred below the text
 };
 
 // The message window's layout for `lineCount` lines whose longest has `longestLine`
@@ -53,4 +56,12 @@ struct MessageLayout {
 MessageLayout messageLayout(int lineCount, int longestLine, int charWidth, int lineHeight);
 
 // Whether the pixel (x, y) lies in `box`.
-bool insideBox(const MessageBox& box, int x, int y);
+bool insideBox(const WindowBox& box, int x, int y);
+
+// Where the message window of `layout` goes on the X screen when no window manager places
+// it: centred on the monitor the player is at (`monitorAt`: under the pointer at
+// (pointerX, pointerY), else the primary one, else the first), so it never straddles two
+// monitors. A window larger than that monitor starts at its top or left edge, so the text's
+// beginning shows. At (0, 0) when no monitor is known.
+ScreenArea messageWindowPlace(const MessageLayout& layout, const std::vector<ScreenMonitor>& monitors, int pointerX,
+                              int pointerY);

@@ -42,9 +42,30 @@ struct LayoutRepair {
 };
 LayoutRepair layoutRepair(const DisplayLayout& saved, const DisplayLayout& now);
 
+// RandR's rotation bits for a monitor turned a quarter either way (the glue checks them against RandR's).
+inline constexpr int kRotate90 = 2, kRotate270 = 8;
+
+// What a CRTC scans out now, for the screen to shrink around it.
+struct CrtcShown {
+    unsigned long crtc = 0;
+    int x = 0, y = 0;                   // where its picture starts on the screen
+    int modeWidth = 0, modeHeight = 0;  // its mode's size, as the mode is defined (unturned)
+    int rotation = 1;                   // RandR rotation and reflection bits
+};
+// The CRTCs that must let go before the screen becomes width x height: those whose picture,
+// at the size the monitor shows it (a monitor turned a quarter shows its mode's height across),
+// would reach past the smaller screen, which the server then refuses.
+std::vector<unsigned long> crtcsOffBeforeShrink(const std::vector<CrtcShown>& shown, int width, int height);
+
+// The layout a mode switch is made away from, put back after it: `now`, the display as it is,
+// unless one is still `owed` (a switch not yet seen undone, so the display may still show the
+// game's mode): then the one kept from before that switch stays. `owed` is set either way.
+void keepLayoutBeforeSwitch(DisplayLayout& kept, bool& owed, const DisplayLayout& now);
+
 // What the game tells its keeper, the process that outlives it: a line each.
 enum class KeeperNote {
-    kSaveLayout,      // the game is about to switch the video mode: restore this layout if it ends first
+    kSaveLayout,      // the game is about to switch the video mode: restore this layout if it ends first (unless
+                      // an earlier one is not yet restored)
     kLayoutRestored,  // the game has put the layout back itself
     kTellPlayer,      // the game could not start: show the player these words once it has ended
 };
@@ -54,7 +75,7 @@ std::string keeperMessage(KeeperNote note, const std::string& text);
 // What the keeper has heard so far.
 struct KeeperState {
     bool restoreLayout = false;  // a layout was saved and not yet restored by the game
-    DisplayLayout layout;        // the last layout saved
+    DisplayLayout layout;        // the layout to put back: the first saved since the game last restored it
     std::string tellPlayer;      // the words for the player, "" for none
     std::string pending;         // the start of a line not yet complete
 };

@@ -41,7 +41,9 @@ unsigned long keeperOf(const char* value);
 // player went to.
 enum class AwayChange {
     kNone,
-    kLetGo,  // another program active while the game holds its video mode: the desktop's mode back, the game minimised
+    // another program active while the game holds its video mode: the desktop's mode back, the game's window below
+    // every other
+    kLetGo,
     kTakeBack,  // the game active again after letting go: its video mode and full screen again
 };
 AwayChange gameModeOnActivation(bool gameActive, bool holdsVideoMode, bool away);

@@ -1,5 +1,6 @@
-// Pure rules for the start-up failure notice: the session bus address, text repair and escaping, line wrapping, layout.
-#include "platform/notice_rules.h"
+// Pure rules for the start-up failure notice: the session bus address, text repair and escaping, line wrapping, the
+// message window's layout and place.
+#include "platform/x11/notice_rules.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -195,7 +196,20 @@ MessageLayout messageLayout(int lineCount, int longestLine, int charWidth, int l
     return layout;
 }
 
-bool insideBox(const MessageBox& box, int x, int y)
+bool insideBox(const WindowBox& box, int x, int y)
 {
     return x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height;
+}
+
+ScreenArea messageWindowPlace(const MessageLayout& layout, const std::vector<ScreenMonitor>& monitors, int pointerX,
+                              int pointerY)
+{
+    ScreenArea place{0, 0, layout.width, layout.height};
+    const int at = monitorAt(monitors, pointerX, pointerY);
+    if (at < 0)
+        return place;
+    const ScreenArea& m = monitors[static_cast<std::size_t>(at)].area;
+    place.x = m.x + std::max(0, (m.width - layout.width) / 2);
+    place.y = m.y + std::max(0, (m.height - layout.height) / 2);
+    return place;
 }

@@ -5,16 +5,16 @@
 
 #include <cerrno>
 
-#include "platform/display_rules.h"
+#include "platform/x11/display_rules.h"
 
 // The rule names xcb's two errors that have a line of their own without including xcb.
 static_assert(kXcbParseError == XCB_CONN_CLOSED_PARSE_ERR && kXcbInvalidScreen == XCB_CONN_CLOSED_INVALID_SCREEN,
               "xcb connection errors");
 
-// The trial connection, open from displayProblem to closeTrialConnection.
+// The trial connection, open from prepareDisplay to closeTrialConnection, which are its writers.
 static xcb_connection_t* trialConnection = nullptr;
 
-std::string displayProblem(const std::string& name)
+std::string prepareDisplay(const std::string& name)
 {
     if (name.empty()) {
         return noDisplayLine(name, 0, 0);

@@ -24,11 +24,14 @@ static_assert(static_cast<int>(FocusDetail::kAncestor) == NotifyAncestor &&
 
 namespace {
 
+// ---- Written by watchKeyboardFocus ----
 Window focusWindow = None;  // the game's window, whose focus changes are watched
-// Focus-outs that took the keyboard which Xlib has read and GLUT may not yet have handled.
-int lossesRead = 0;
 // Xlib's own conversion of a focus-out from the wire, which the watcher wraps.
 Bool (*convertFocusOut)(Display*, XEvent*, xEvent*) = nullptr;
+
+// ---- Written by noteFocusOut (counts up) and keyboardLeftSinceLastAsked (down to what is still queued) ----
+// Focus-outs that took the keyboard which Xlib has read and GLUT may not yet have handled.
+int lossesRead = 0;
 
 bool takesKeyboard(const XEvent& event)
 {

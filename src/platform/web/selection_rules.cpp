@@ -1,6 +1,6 @@
 // Selection mode computed on the processor: primitives clipped to the view volume, and hit records as OpenGL's
 // selection mode writes them.
-#include "platform/selection_rules.h"
+#include "platform/web/selection_rules.h"
 
 #include <algorithm>
 

@@ -2,6 +2,7 @@
 // display's layout back and tells the player why the game could not start.
 #include "platform/keeper.h"
 
+#include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,12 +14,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/display_layout.h"
-#include "platform/notice.h"
+#include "platform/x11/display_layout.h"
+#include "platform/x11/message_window.h"
+#include "platform/x11/notification.h"
 
 namespace {
 
-// The game's end of the socket to the keeper; -1 without a keeper.
+// The game's end of the socket to the keeper; -1 without a keeper. Written by startKeeper, once.
 int keeperSocket = -1;
 
 void tell(KeeperNote note, const std::string& text)
@@ -151,12 +153,14 @@ void startKeeper(const std::string& displayName)
     keeperSocket = ends[0];
 }
 
-void keeperSaveLayout(const DisplayLayout& layout)
+void keeperBeforeModeSwitch()
 {
-    tell(KeeperNote::kSaveLayout, encodeLayout(layout));
+    if (Display* display = glXGetCurrentDisplay()) {
+        tell(KeeperNote::kSaveLayout, encodeLayout(readDisplayLayout(display)));
+    }
 }
 
-void keeperLayoutRestored()
+void keeperModeIsBack()
 {
     tell(KeeperNote::kLayoutRestored, "");
 }

@@ -1,5 +1,5 @@
 // The Windows side's small decisions: the display device name, the starting console, the failure message box.
-#include "platform/windows_rules.h"
+#include "platform/windows/windows_rules.h"
 
 #include <cctype>
 

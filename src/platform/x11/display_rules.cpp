@@ -1,5 +1,5 @@
 // The game's line when the X display cannot be reached: which display it tried, and why where known.
-#include "platform/display_rules.h"
+#include "platform/x11/display_rules.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,5 +1,5 @@
 // The display's monitors and layout through RandR and XF86VidMode, and putting a saved layout back.
-#include "platform/display_layout.h"
+#include "platform/x11/display_layout.h"
 
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/xf86vmode.h>
@@ -21,6 +21,48 @@ bool hasCrtcs(Display* display)
     return hasExtension(display, "RANDR") && XRRQueryVersion(display, &major, &minor) &&
            (major > 1 || (major == 1 && minor >= 2));
 }
+
+// ---- Written by countError, while an ErrorTrap is set ----
+int errorsSeen = 0;  // X errors the server answered requests with under a trap
+
+int countError(Display*, XErrorEvent*)
+{
+    ++errorsSeen;
+    return 0;
+}
+
+// While it lives, an X error counts against the change being made instead of ending the
+// program, as Xlib's default handler (which freeglut keeps) would. What was sent before is
+// answered first, under the handler that was set.
+class ErrorTrap {
+  public:
+    explicit ErrorTrap(Display* display) : display_(display)
+    {
+        XSync(display_, False);
+        before_ = errorsSeen;
+        previous_ = XSetErrorHandler(countError);
+    }
+    ~ErrorTrap()
+    {
+        XSync(display_, False);
+        XSetErrorHandler(previous_);
+    }
+    ErrorTrap(const ErrorTrap&) = delete;
+    ErrorTrap& operator=(const ErrorTrap&) = delete;
+    // Whether any request sent so far under the trap was answered with an error.
+    bool failed()
+    {
+        XSync(display_, False);
+        return errorsSeen != before_;
+    }
+
+  private:
+    Display* display_;
+    int before_ = 0;
+    int (*previous_)(Display*, XErrorEvent*) = nullptr;
+};
+
+static_assert(kRotate90 == RR_Rotate_90 && kRotate270 == RR_Rotate_270, "RandR's rotation bits");
 
 }  // namespace
 
@@ -100,6 +142,7 @@ DisplayLayout readDisplayLayout(Display* display)
 
 bool switchVideoMode(Display* display, int width, int height, int dotClock, int viewportX, int viewportY)
 {
+    ErrorTrap trap(display);
     const int screen = DefaultScreen(display);
     int count = 0;
     XF86VidModeModeInfo** modes = nullptr;
@@ -115,57 +158,56 @@ bool switchVideoMode(Display* display, int width, int height, int dotClock, int 
     }
     XFree(modes);
     if (switched) {
-        XF86VidModeSetViewPort(display, screen, viewportX, viewportY);
+        switched = XF86VidModeSetViewPort(display, screen, viewportX, viewportY) != 0;
     }
-    return switched;
+    return switched && !trap.failed();
 }
 
-LayoutRepair restoreDisplayLayout(Display* display, const DisplayLayout& saved)
+bool restoreDisplayLayout(Display* display, const DisplayLayout& saved)
 {
-    const LayoutRepair found = layoutRepair(saved, readDisplayLayout(display));
-    if (found.videoMode) {
+    ErrorTrap trap(display);
+    if (layoutRepair(saved, readDisplayLayout(display)).videoMode) {
         // The switch real drivers make sets every monitor at (0, 0): RandR puts each in its place after.
         switchVideoMode(display, saved.modeWidth, saved.modeHeight, saved.dotClock, saved.viewportX, saved.viewportY);
-        XSync(display, False);
     }
     const DisplayLayout now = readDisplayLayout(display);
     const LayoutRepair repair = layoutRepair(saved, now);
-    if (!hasCrtcs(display) || !(repair.screenSize || !repair.crtcs.empty() || repair.primary)) {
-        return found;
-    }
-    const Window root = DefaultRootWindow(display);
-    XGrabServer(display);
-    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root);
-    if (resources != nullptr) {
-        if (repair.screenSize) {
-            // A CRTC whose picture would reach past the new screen must let go first.
-            for (const CrtcSetting& c : now.crtcs) {
-                XRRModeInfo* mode = nullptr;
-                for (int m = 0; m < resources->nmode; ++m) {
-                    if (resources->modes[m].id == c.mode) {
-                        mode = &resources->modes[m];
+    if (hasCrtcs(display) && (repair.screenSize || !repair.crtcs.empty() || repair.primary)) {
+        const Window root = DefaultRootWindow(display);
+        XGrabServer(display);
+        XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root);
+        if (resources != nullptr) {
+            if (repair.screenSize) {
+                // A CRTC whose picture would reach past the new screen must let go first.
+                std::vector<CrtcShown> shown;
+                for (const CrtcSetting& c : now.crtcs) {
+                    for (int m = 0; m < resources->nmode; ++m) {
+                        if (resources->modes[m].id == c.mode) {
+                            shown.push_back({c.crtc, c.x, c.y, static_cast<int>(resources->modes[m].width),
+                                             static_cast<int>(resources->modes[m].height), c.rotation});
+                        }
                     }
                 }
-                if (mode != nullptr && (c.x + static_cast<int>(mode->width) > saved.width ||
-                                        c.y + static_cast<int>(mode->height) > saved.height)) {
-                    XRRSetCrtcConfig(display, resources, c.crtc, CurrentTime, 0, 0, None, RR_Rotate_0, nullptr, 0);
+                for (unsigned long crtc : crtcsOffBeforeShrink(shown, saved.width, saved.height)) {
+                    XRRSetCrtcConfig(display, resources, crtc, CurrentTime, 0, 0, None, RR_Rotate_0, nullptr, 0);
                 }
+                XRRSetScreenSize(display, root, saved.width, saved.height, saved.widthMm, saved.heightMm);
             }
-            XRRSetScreenSize(display, root, saved.width, saved.height, saved.widthMm, saved.heightMm);
+            for (size_t i : repair.crtcs) {
+                const CrtcSetting& c = saved.crtcs[i];
+                std::vector<RROutput> outputs(c.outputs.begin(), c.outputs.end());
+                XRRSetCrtcConfig(display, resources, c.crtc, CurrentTime, c.x, c.y, c.mode,
+                                 static_cast<Rotation>(c.rotation), outputs.empty() ? nullptr : outputs.data(),
+                                 static_cast<int>(outputs.size()));
+            }
+            if (repair.primary) {
+                XRRSetOutputPrimary(display, root, saved.primary);
+            }
+            XRRFreeScreenResources(resources);
         }
-        for (size_t i : repair.crtcs) {
-            const CrtcSetting& c = saved.crtcs[i];
-            std::vector<RROutput> outputs(c.outputs.begin(), c.outputs.end());
-            XRRSetCrtcConfig(display, resources, c.crtc, CurrentTime, c.x, c.y, c.mode,
-                             static_cast<Rotation>(c.rotation), outputs.empty() ? nullptr : outputs.data(),
-                             static_cast<int>(outputs.size()));
-        }
-        if (repair.primary) {
-            XRRSetOutputPrimary(display, root, saved.primary);
-        }
-        XRRFreeScreenResources(resources);
+        XUngrabServer(display);
     }
-    XUngrabServer(display);
-    XSync(display, False);
-    return found;
+    // An error on the way is a failed restore, whatever the display shows now.
+    const bool failed = trap.failed();
+    return !failed && !layoutRepair(saved, readDisplayLayout(display)).needed();
 }

@@ -10,6 +10,7 @@
 
 // Set when the X server cannot deliver auto-repeat as presses alone: its
 // repeats then come as release-and-press pairs while the key stays held.
+// Written by useDetectableKeyRepeat.
 static bool repeatsComeAsReleasePressPairs = false;
 
 void useDetectableKeyRepeat()
