@@ -38,7 +38,7 @@ buildFreealut()
 }
 mark=$deps/.built-freealut-1.1.0
 recipeText="$(declare -f buildFreealut)
-$(emcc --version | head -n 1)"
+$(emcc --version | sed -n 1p)"
 if [ -e "$mark" ] && [ "$(cat "$mark")" = "$recipeText" ]; then
   echo "freealut 1.1.0: already built in $deps"
 else

@@ -51,7 +51,7 @@ class Browser:
         args = [CHROMIUM, '--headless=new', '--no-sandbox', '--remote-debugging-port=0',
                 '--user-data-dir=' + self.profile, '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
                 '--no-first-run', '--no-default-browser-check', '--autoplay-policy=user-gesture-required',
-                '--window-size=%d,%d' % (width, height)] + list(extra_args) + ['about:blank']
+                '--window-size=%d,%d' % (width, height), '--screen-info={%dx%d}' % (width, height)] + list(extra_args) + ['about:blank']
         self.log = open(os.path.join(self.profile, 'chromium.log'), 'w')
         self.process = subprocess.Popen(args, stdout=self.log, stderr=subprocess.STDOUT, env=env)
         port_file = os.path.join(self.profile, 'DevToolsActivePort')
@@ -70,8 +70,9 @@ class Browser:
         self.console = []
         self.call('Runtime.enable')
         self.call('Page.enable')
+        # The screen as large as the page, so that the browser's full screen keeps the page's size.
         self.call('Emulation.setDeviceMetricsOverride', width=width, height=height, deviceScaleFactor=1,
-                  mobile=False)
+                  mobile=False, screenWidth=width, screenHeight=height)
 
     @staticmethod
     def _read(path):

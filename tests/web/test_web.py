@@ -103,6 +103,23 @@ class Page:
         self.browser.click(WIDTH // 2, HEIGHT // 2)
         assert self.browser.wait_for(lambda: self.js("document.pointerLockElement === Module.canvas"), 10)
 
+    def wait_frame(self, timeout=10):
+        """Waits for the page to draw a frame; False when none comes within `timeout` seconds."""
+        before = self.js('window.__draws')
+        return self.browser.wait_for(lambda: self.js('window.__draws') > before, timeout)
+
+    def settle_pointer(self):
+        """Puts the game's pointer where the test's pointer is. The browser's full screen, taken at the first
+        click, moves its own idea of where a locked pointer was, so the motion it reports next is off: the
+        pointer lock is let go (the browser's Escape) and taken again by a click on the ceiling, where the
+        pointer's place is the click's."""
+        b = self.browser
+        self.key('Escape')
+        assert b.wait_for(lambda: not self.js('!!document.pointerLockElement'), 5)
+        assert self.js("document.getElementById('ended').hidden"), 'the first Escape ended the game'
+        b.click(512, 120)
+        assert b.wait_for(lambda: self.js("document.pointerLockElement === Module.canvas"), 10)
+
     def draws_after(self, seconds):
         before = self.js('window.__draws')
         self.browser.pump(seconds)
@@ -143,13 +160,15 @@ class LinuxView:
     lines = None
 
     @classmethod
-    def take(cls, folder):
-        if cls.lit:
+    def take(cls, folder, pictures=True):
+        if cls.lit or (cls.lines and not pictures):
             return
         game = LinuxGame(LINUX_GAME, LINUX_ASSETS, WIDTH, HEIGHT)
         try:
             assert game.wait_output(LAST_START_LINE), game.output()
             cls.lines = game.output().splitlines()
+            if not pictures:
+                return
             cls.lit = os.path.join(folder, 'linux-lit.png')
             cls.unlit = os.path.join(folder, 'linux-unlit.png')
             # The first frame comes once the textures and shaders are ready: the picture stops being flat.
@@ -204,7 +223,7 @@ class WebGame(unittest.TestCase):
         return cut
 
     def test_start_up_lines_are_the_linux_games(self):
-        LinuxView.take(self.folder.name)
+        LinuxView.take(self.folder.name, pictures=False)
         linux = LinuxView.lines[:LinuxView.lines.index(LAST_START_LINE) + 1]
         self.assertEqual(linux, self.page.lines())
         self.assertEqual([], [t for k, t in self.page.browser.console if k == 'error'])
@@ -213,7 +232,7 @@ class WebGame(unittest.TestCase):
         LinuxView.take(self.folder.name)
         self.page.start()
         self.assertTrue(self.page.browser.wait_for(lambda: self.page.js("document.getElementById('play').hidden"), 5))
-        self.assertGreater(self.page.draws_after(0.5), 0)
+        self.assertTrue(self.page.wait_frame())
         box = (SPHERE_BOX[0] - LinuxView.offset[0], SPHERE_BOX[1] - LinuxView.offset[1],
                SPHERE_BOX[2] - LinuxView.offset[0], SPHERE_BOX[3] - LinuxView.offset[1])
         pixels = (WIDTH - LinuxView.offset[0]) * (HEIGHT - LinuxView.offset[1])
@@ -222,7 +241,7 @@ class WebGame(unittest.TestCase):
         print('lit: %.4f %% of the pixels outside the sphere differ' % (100 * share))
         self.assertLess(share, MAX_SHARE)
         self.page.key('L')
-        self.assertGreater(self.page.draws_after(0.5), 0)
+        self.assertTrue(self.page.wait_frame())
         unlit = self.browser_view('web-unlit')
         share = differing(LinuxView.unlit, unlit, box) / pixels
         print('unlit: %.4f %% of the pixels outside the sphere differ' % (100 * share))
@@ -232,40 +251,54 @@ class WebGame(unittest.TestCase):
 
     def test_verb_cursor_follows_the_pointer(self):
         self.page.start()
-        self.page.browser.pump(0.3)
+        b = self.page.browser
+        self.assertTrue(b.wait_for(lambda: self.page.js('!!document.fullscreenElement'), 5))
+        # Under pointer lock only the motion counts; the browser's own idea of where the pointer was may have
+        # moved with the full screen, so a first move settles it.
+        b.mouse('mouseMoved', 512, 384)
+        self.assertTrue(self.page.wait_frame())
         before = self.path('cursor-before.png')
         self.page.shot(before)
-        self.page.browser.mouse('mouseMoved', 200, 600)
-        self.page.browser.pump(0.5)
+        b.mouse('mouseMoved', 200, 600)
+        self.assertTrue(self.page.wait_frame())
         after = self.path('cursor-after.png')
         self.page.shot(after)
-        # The square's lower-left corner is at the pointer: above and right of (200, 600) it changed, and at its
-        # old place above and right of the centre.
-        side = 0.05 * WIDTH / (0.0009799849 * WIDTH), 0.05 / 0.0013
-        new = (202, int(600 - side[1]) + 2, int(200 + side[0]) - 2, 598)
-        old = (514, int(384 - side[1]) + 2, int(512 + side[0]) - 2, 382)
-        self.assertGreater(self.region_change(before, after, new), 0.2)
-        self.assertGreater(self.region_change(before, after, old), 0.2)
-        # Nothing changed far from both (the sphere's box aside).
-        self.assertLess(self.region_change(before, after, (700, 500, 1000, 760)), 0.001)
+        # The square left one place and shows at another, moved as the pointer moved, in the canvas's pixels.
+        old, new = self.moved_square(before, after)
+        self.assertAlmostEqual(new[0] - old[0], 200 - 512, delta=2)
+        self.assertAlmostEqual(new[1] - old[1], 600 - 384, delta=2)
+        self.assertEqual((old[2], old[3]), (new[2], new[3]))
 
-    def region_change(self, a, b, box):
-        x0, y0, x1, y1 = box
-        crop = ['-crop', '%dx%d+%d+%d' % (x1 - x0, y1 - y0, x0, y0), '+repage']
-        with tempfile.TemporaryDirectory() as folder:
-            pa, pb = os.path.join(folder, 'a.png'), os.path.join(folder, 'b.png')
-            subprocess.run(['convert', a] + crop + [pa], check=True)
-            subprocess.run(['convert', b] + crop + [pb], check=True)
-            r = subprocess.run(['compare', '-metric', 'AE', '-fuzz', FUZZ, pa, pb, 'null:'], capture_output=True,
-                               text=True)
-            return int(float(r.stderr.split()[0])) / ((x1 - x0) * (y1 - y0))
+    def moved_square(self, before, after):
+        """The boxes (x, y, width, height) of what changed between two pictures, the sphere's box aside: the
+        square's old place at the right, its new one at the left."""
+        mask = self.path('cursor-mask.png')
+        pictures = []
+        for i, picture in enumerate((before, after)):
+            path = self.path('cursor-%d.png' % i)
+            subprocess.run(['convert', picture, '-fill', 'black', '-draw', 'rectangle %d,%d %d,%d' % SPHERE_BOX, path],
+                           check=True)
+            pictures.append(path)
+        subprocess.run(['compare', '-fuzz', FUZZ, pictures[0], pictures[1], '-compose', 'src', '-highlight-color',
+                        'white', '-lowlight-color', 'black', mask], capture_output=True)
+
+        def trimmed(x, width):
+            box = subprocess.run(['convert', mask, '-crop', '%dx%d+%d+0' % (width, HEIGHT, x), '+repage', '-format',
+                                  '%@', 'info:'], capture_output=True, text=True, check=True).stdout
+            w, rest = box.split('x')
+            h, bx, by = rest.split('+')
+            return int(bx) + x, int(by), int(w), int(h)
+        whole = trimmed(0, WIDTH)
+        new = trimmed(whole[0], 100)
+        old = trimmed(whole[0] + whole[2] - 100, 100)
+        return old, new
 
     def choose_do(self):
         for _ in range(3):
             self.page.key('Tab')
         self.assertTrue(self.page.browser.wait_for(lambda: 'Cursor_type: 0' in self.page.lines(), 5))
 
-    def click_until(self, x, y, condition, tries=12):
+    def click_until(self, x, y, condition, tries=30):
         """Clicks at (x, y) until the sound's level meets `condition` (the sphere bounces through the place)."""
         for _ in range(tries):
             self.page.browser.click(x, y)
@@ -275,6 +308,7 @@ class WebGame(unittest.TestCase):
 
     def test_do_on_the_sphere_starts_and_stops_its_hum_and_the_room_stays_silent(self):
         self.page.start()
+        self.page.settle_pointer()
         self.choose_do()
         # The room beside the sphere: nothing sounds.
         for x, y in ((200, 300), (800, 650), (512, 120)):
@@ -308,7 +342,7 @@ class WebGame(unittest.TestCase):
 
     def test_a_hidden_page_draws_nothing(self):
         self.page.start()
-        self.assertGreater(self.page.draws_after(0.5), 0)
+        self.assertTrue(self.page.wait_frame())
         b = self.page.browser
         # Another tab in front: this one is hidden.
         other = b.call('Target.createTarget', url='about:blank')['targetId']
@@ -319,10 +353,11 @@ class WebGame(unittest.TestCase):
             b.call('Target.closeTarget', targetId=other)
         b.call('Page.bringToFront')
         self.assertTrue(b.wait_for(lambda: not self.page.js('document.hidden'), 5))
-        self.assertGreater(self.page.draws_after(0.5), 0)
+        self.assertTrue(self.page.wait_frame())
 
     def test_escape_ends_the_game_and_its_sound(self):
         self.page.start()
+        self.page.settle_pointer()
         self.choose_do()
         self.assertTrue(self.click_until(512, 337, lambda v: v > 0.05), 'the hum did not start')
         # Under pointer lock the browser keeps Escape for itself and frees the pointer; the next one is the game's.

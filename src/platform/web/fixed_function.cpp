@@ -689,16 +689,21 @@ void glutSolidSphere(GLdouble radius, GLint slices, GLint stacks)
         found = meshes.emplace(key, solidSphereMesh(static_cast<float>(radius), slices, stacks)).first;
     }
     const SphereMesh& mesh = found->second;
+    // Every strip's triangles, in the order and winding the strips give them, in one batch: one
+    // draw for the sphere instead of one a stack.
+    glBegin(GL_TRIANGLES);
     for (const std::vector<unsigned short>& strip : mesh.strips) {
-        glBegin(GL_TRIANGLE_STRIP);
-        for (unsigned short index : strip) {
-            const float* n = &mesh.normals[static_cast<size_t>(index) * 3];
-            const float* v = &mesh.vertices[static_cast<size_t>(index) * 3];
-            glNormal3f(n[0], n[1], n[2]);
-            glVertex3f(v[0], v[1], v[2]);
+        for (size_t i = 0; i + 2 < strip.size(); ++i) {
+            const size_t corners[3] = {i % 2 == 0 ? i : i + 1, i % 2 == 0 ? i + 1 : i, i + 2};
+            for (size_t corner : corners) {
+                const float* n = &mesh.normals[static_cast<size_t>(strip[corner]) * 3];
+                const float* v = &mesh.vertices[static_cast<size_t>(strip[corner]) * 3];
+                glNormal3f(n[0], n[1], n[2]);
+                glVertex3f(v[0], v[1], v[2]);
+            }
         }
-        glEnd();
     }
+    glEnd();
 }
 
 }  // extern "C"
