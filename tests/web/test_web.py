@@ -99,9 +99,12 @@ class Page:
         return self.browser.evaluate(expression)
 
     def start(self):
-        """The player's first click, on "click to play" at the canvas's centre (where the game put its pointer)."""
+        """The player's first click, on "click to play" at the canvas's centre (where the game put its pointer):
+        the pointer locked and the browser's full screen taken."""
         self.browser.click(WIDTH // 2, HEIGHT // 2)
         assert self.browser.wait_for(lambda: self.js("document.pointerLockElement === Module.canvas"), 10)
+        # The game's wish for the whole screen, carried out once the lock has settled.
+        assert self.browser.wait_for(lambda: self.js('!!document.fullscreenElement'), 10)
 
     def wait_frame(self, timeout=10):
         """Waits for the page to draw a frame; False when none comes within `timeout` seconds."""
@@ -109,16 +112,24 @@ class Page:
         return self.browser.wait_for(lambda: self.js('window.__draws') > before, timeout)
 
     def settle_pointer(self):
-        """Puts the game's pointer where the test's pointer is. The browser's full screen, taken at the first
-        click, moves its own idea of where a locked pointer was, so the motion it reports next is off: the
-        pointer lock is let go (the browser's Escape) and taken again by a click on the ceiling, where the
-        pointer's place is the click's."""
+        """Puts the game's pointer where the test's pointer is. Headless, the browser's full screen (taken at the
+        first click) shifts its idea of where a locked pointer was, so the motion it reports next is off: F1
+        leaves the full screen, the pointer lock is let go (the browser's Escape), and a click on the ceiling
+        takes it again where the pointer's place is the click's (the browser refuses a new lock for a moment
+        after an Escape)."""
         b = self.browser
-        self.key('Escape')
-        assert b.wait_for(lambda: not self.js('!!document.pointerLockElement'), 5)
-        assert self.js("document.getElementById('ended').hidden"), 'the first Escape ended the game'
-        b.click(512, 120)
-        assert b.wait_for(lambda: self.js("document.pointerLockElement === Module.canvas"), 10)
+        self.key('F1')
+        assert b.wait_for(lambda: not self.js('!!document.fullscreenElement'), 5)
+        b.pump(0.5)
+        if self.js('!!document.pointerLockElement'):  # the browser may end the lock with the full screen
+            self.key('Escape')
+            assert b.wait_for(lambda: not self.js('!!document.pointerLockElement'), 5)
+        assert self.js("document.getElementById('ended').hidden"), 'an Escape ended the game'
+        for _ in range(20):
+            b.click(512, 120)
+            if b.wait_for(lambda: self.js("document.pointerLockElement === Module.canvas"), 0.5):
+                return
+        raise AssertionError('the pointer lock was not taken again')
 
     def draws_after(self, seconds):
         before = self.js('window.__draws')
@@ -251,27 +262,27 @@ class WebGame(unittest.TestCase):
 
     def test_verb_cursor_follows_the_pointer(self):
         self.page.start()
+        self.page.settle_pointer()
         b = self.page.browser
-        self.assertTrue(b.wait_for(lambda: self.page.js('!!document.fullscreenElement'), 5))
-        # Under pointer lock only the motion counts; the browser's own idea of where the pointer was may have
-        # moved with the full screen, so a first move settles it.
-        b.mouse('mouseMoved', 512, 384)
+        # Two places clear of the sphere's box, the second down and right of the first.
+        b.mouse('mouseMoved', 250, 250)
         self.assertTrue(self.page.wait_frame())
         before = self.path('cursor-before.png')
         self.page.shot(before)
-        b.mouse('mouseMoved', 200, 600)
+        b.mouse('mouseMoved', 700, 650)
         self.assertTrue(self.page.wait_frame())
         after = self.path('cursor-after.png')
         self.page.shot(after)
-        # The square left one place and shows at another, moved as the pointer moved, in the canvas's pixels.
-        old, new = self.moved_square(before, after)
-        self.assertAlmostEqual(new[0] - old[0], 200 - 512, delta=2)
-        self.assertAlmostEqual(new[1] - old[1], 600 - 384, delta=2)
-        self.assertEqual((old[2], old[3]), (new[2], new[3]))
+        # The square left one place and shows at the other, moved as the pointer moved, in the canvas's pixels.
+        old, new = self.changed_boxes(before, after)
+        self.assertAlmostEqual(new[0] - old[0], 700 - 250, delta=2)
+        self.assertAlmostEqual(new[1] - old[1], 650 - 250, delta=2)
+        self.assertAlmostEqual(old[2], new[2], delta=2)  # the same square: its edges may fall a pixel apart
+        self.assertAlmostEqual(old[3], new[3], delta=2)
 
-    def moved_square(self, before, after):
+    def changed_boxes(self, before, after):
         """The boxes (x, y, width, height) of what changed between two pictures, the sphere's box aside: the
-        square's old place at the right, its new one at the left."""
+        leftmost 100 columns of the changes and the rightmost."""
         mask = self.path('cursor-mask.png')
         pictures = []
         for i, picture in enumerate((before, after)):
@@ -289,9 +300,7 @@ class WebGame(unittest.TestCase):
             h, bx, by = rest.split('+')
             return int(bx) + x, int(by), int(w), int(h)
         whole = trimmed(0, WIDTH)
-        new = trimmed(whole[0], 100)
-        old = trimmed(whole[0] + whole[2] - 100, 100)
-        return old, new
+        return trimmed(whole[0], 100), trimmed(whole[0] + whole[2] - 100, 100)
 
     def choose_do(self):
         for _ in range(3):
