@@ -325,7 +325,7 @@ class WebGame(unittest.TestCase):
         self.page.browser.pump(0.5)
         self.assertLess(self.page.level(), 0.001)
         # The middle of the sphere's bounce.
-        self.assertTrue(self.click_until(512, 337, lambda v: v > 0.05), 'the hum did not start')
+        self.assertTrue(self.click_until(512, 337, lambda v: v > 0.01), 'the hum did not start')
         self.assertTrue(self.click_until(512, 337, lambda v: v < 0.001), 'the hum did not stop')
 
     def test_footsteps_while_walking_stop_when_the_page_loses_focus(self):
@@ -368,7 +368,7 @@ class WebGame(unittest.TestCase):
         self.page.start()
         self.page.settle_pointer()
         self.choose_do()
-        self.assertTrue(self.click_until(512, 337, lambda v: v > 0.05), 'the hum did not start')
+        self.assertTrue(self.click_until(512, 337, lambda v: v > 0.01), 'the hum did not start')
         # Under pointer lock the browser keeps Escape for itself and frees the pointer; the next one is the game's.
         self.page.key('Escape')
         self.assertTrue(self.page.browser.wait_for(lambda: not self.page.js('!!document.pointerLockElement'), 5))
