@@ -9,8 +9,11 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "platform/keeper.h"
 #include "platform/web/page.h"
 
 namespace {
@@ -384,7 +387,11 @@ int glutCreateWindow(const char* title)
     attributes.majorVersion = 1;
     p.context = emscripten_webgl_create_context(kCanvas, &attributes);
     if (p.context <= 0 || emscripten_webgl_make_context_current(p.context) != EMSCRIPTEN_RESULT_SUCCESS) {
-        EM_ASM({ throw new Error("Kelvarine: this browser gives the page no WebGL"); });
+        // Nothing can be drawn: the game ends here, and the page says why.
+        const std::string line = "Kelvarine: this browser gives the page no WebGL, which the game draws with\n";
+        std::fputs(line.c_str(), stderr);
+        keeperTellPlayer(line);
+        emscripten_force_exit(1);
     }
     emscripten_set_window_title(title);
     fitCanvas();
