@@ -307,11 +307,13 @@ class WebGame(unittest.TestCase):
             self.page.key('Tab')
         self.assertTrue(self.page.browser.wait_for(lambda: 'Cursor_type: 0' in self.page.lines(), 5))
 
-    def click_until(self, x, y, condition, tries=30):
-        """Clicks at (x, y) until the sound's level meets `condition` (the sphere bounces through the place)."""
+    def click_until(self, x, y, condition, tries=15):
+        """Clicks at (x, y) until the sound's level meets `condition` (the sphere bounces through the place).
+        Each click is given three seconds to be heard: a click heard late would otherwise be undone by the
+        next one."""
         for _ in range(tries):
             self.page.browser.click(x, y)
-            if self.page.wait_level(condition, 1.0):
+            if self.page.wait_level(condition, 3.0):
                 return True
         return False
 

@@ -44,8 +44,6 @@ struct Page {
     double pointerX = 0, pointerY = 0;  // canvas pixels
     bool pointerKnown = false;
     bool warpPending = false;
-    int buttonsDown = 0;
-    bool locked = false;
     double started = 0;
 };
 
@@ -169,12 +167,20 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*)
     return EM_TRUE;
 }
 
+// Whether the pointer is locked to the canvas now, as the page's document has it: the browser's
+// notice of a change comes as an event of its own, after motion that already has the lock's meaning.
+bool pointerLocked()
+{
+    EmscriptenPointerlockChangeEvent status{};
+    return emscripten_get_pointerlock_status(&status) == EMSCRIPTEN_RESULT_SUCCESS && status.isActive != 0;
+}
+
 // The pointer's new place: where the browser says, or under pointer lock, where the motion takes it.
 void followPointer(const EmscriptenMouseEvent* e)
 {
     Page& p = page();
     const double scale = canvasScale();
-    if (p.locked) {
+    if (pointerLocked()) {
         p.pointerX = std::clamp(p.pointerX + e->movementX * scale, 0.0, static_cast<double>(p.width - 1));
         p.pointerY = std::clamp(p.pointerY + e->movementY * scale, 0.0, static_cast<double>(p.height - 1));
     } else {
@@ -210,11 +216,12 @@ int glutButton(unsigned short button)
 EM_BOOL onMouseButton(int type, const EmscriptenMouseEvent* e, void*)
 {
     Page& p = page();
-    if (!p.locked) {
+    const bool locked = pointerLocked();
+    if (!locked) {
         followPointer(e);
     }
     const bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
-    if (down && !p.locked) {
+    if (down && !locked) {
         // The verb cursor moves by the pointer's motion; under lock the pointer cannot leave the
         // canvas. A press is a gesture, which the browser asks for.
         emscripten_request_pointerlock(kCanvas, EM_FALSE);
@@ -240,19 +247,13 @@ EM_BOOL onWheel(int, const EmscriptenWheelEvent* e, void*)
 EM_BOOL onCrossing(int type, const EmscriptenMouseEvent* e, void*)
 {
     Page& p = page();
-    if (p.locked) {
+    if (pointerLocked()) {
         return EM_FALSE;
     }
     followPointer(e);
     if (p.on.entry != nullptr) {
         p.on.entry(type == EMSCRIPTEN_EVENT_MOUSEENTER ? GLUT_ENTERED : GLUT_LEFT);
     }
-    return EM_FALSE;
-}
-
-EM_BOOL onPointerLock(int, const EmscriptenPointerlockChangeEvent* e, void*)
-{
-    page().locked = e->isActive != 0;
     return EM_FALSE;
 }
 
@@ -404,7 +405,6 @@ int glutCreateWindow(const char* title)
     emscripten_set_wheel_callback(kCanvas, nullptr, EM_TRUE, onWheel);
     emscripten_set_mouseenter_callback(kCanvas, nullptr, EM_TRUE, onCrossing);
     emscripten_set_mouseleave_callback(kCanvas, nullptr, EM_TRUE, onCrossing);
-    emscripten_set_pointerlockchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, onPointerLock);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onResize);
     emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, onFullScreen);
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, onVisibility);
