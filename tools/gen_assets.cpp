@@ -1,11 +1,12 @@
 // gen_assets: deterministic generator for Kelvarine's images and sounds.
 //
-// Usage: gen_assets <output-dir> <icon-dir>
+// Usage: gen_assets <output-dir> <icon-dir> [<small-icon-dir>]
 //
 // Writes three verb-cursor icons, three tileable room textures and two
 // looping sounds into <output-dir>, and the desktop icon (the sphere over
 // the wood) as PNG at every size the menu uses into <icon-dir>, laid out as
-// the hicolor theme wants it (NxN/apps/kelvarine.png). Every byte depends
+// the hicolor theme wants it (NxN/apps/kelvarine.png); with <small-icon-dir>
+// also at the small sizes Windows uses (16, 24 and 32 px), laid out alike. Every byte depends
 // only on this source: no clock, no global rand(), only fixed-seed hashes
 // and plain IEEE double arithmetic. Build without -ffast-math so the float
 // maths stays reproducible.
@@ -477,6 +478,9 @@ Image makeCeiling()
 
 // Sizes the desktop menus look up in the hicolor theme.
 constexpr int kIconSizes[] = {48, 64, 128, 256};
+// The smaller sizes Windows shows in Explorer's lists, the taskbar and the title bar, written
+// only when asked (the Windows build's icon).
+constexpr int kSmallIconSizes[] = {16, 24, 32};
 
 // Bilinear lookup into a tileable texture; u and v in texture pixels, wrapped.
 Color sampleTile(const Image& t, double u, double v)
@@ -703,8 +707,8 @@ std::vector<double> makeHum()
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <output-dir> <icon-dir>\n", argv[0]);
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: %s <output-dir> <icon-dir> [<small-icon-dir>]\n", argv[0]);
         return 2;
     }
     const std::filesystem::path dir(argv[1]);
@@ -726,13 +730,20 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "gen_assets: failed writing into %s\n", argv[1]);
         return 1;
     }
-    const std::filesystem::path icons(argv[2]);
-    for (int size : kIconSizes) {
-        const std::string name = std::to_string(size) + "x" + std::to_string(size);
-        if (!writePng(icons / name / "apps" / "kelvarine.png", makeAppIcon(size, wall, floor))) {
-            std::fprintf(stderr, "gen_assets: failed writing the %s icon into %s\n", name.c_str(), argv[2]);
-            return 1;
+    const auto writeIcons = [&](const char* folder, const int* sizes, size_t count) {
+        const std::filesystem::path icons(folder);
+        for (size_t i = 0; i < count; ++i) {
+            const std::string name = std::to_string(sizes[i]) + "x" + std::to_string(sizes[i]);
+            if (!writePng(icons / name / "apps" / "kelvarine.png", makeAppIcon(sizes[i], wall, floor))) {
+                std::fprintf(stderr, "gen_assets: failed writing the %s icon into %s\n", name.c_str(), folder);
+                return false;
+            }
         }
-    }
+        return true;
+    };
+    if (!writeIcons(argv[2], kIconSizes, std::size(kIconSizes)))
+        return 1;
+    if (argc == 4 && !writeIcons(argv[3], kSmallIconSizes, std::size(kSmallIconSizes)))
+        return 1;
     return 0;
 }

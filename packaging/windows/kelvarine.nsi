@@ -1,14 +1,21 @@
 ; Kelvarine's Windows installer. scripts/windows-installer.sh builds it:
-;   makensis -DVERSION=1.2.3 -DPUBLISHER=... -DSTAGE=<stage folder> -DFILES=<file lists> -DOUTFILE=<setup.exe> kelvarine.nsi
-; STAGE is the folder that ships; FILES holds the macros KelvarineInstallFiles and KelvarineUninstallFiles that
-; the script writes from it, so the uninstaller removes exactly the files the installer wrote.
+;   makensis -DVERSION=1.2.3 -DPUBLISHER=... -DSTAGE=<stage folder> -DFILES=<file lists> -DABOUT=<about.txt> \
+;     -DOUTFILE=<setup.exe> kelvarine.nsi
+; STAGE is the folder that ships; FILES holds the macros KelvarineInstallFiles, KelvarineUninstallFiles,
+; KelvarineUninstallFolders and KelvarineRunningFiles that the script writes from it, so the uninstaller removes
+; exactly the files the installer wrote; ABOUT is the text of the first page (what is installed, on what terms).
+;
+; Neither the installer nor the uninstaller changes anything while the game runs from the folder: Windows would
+; refuse to replace or remove its program and DLLs, and leave a half-done install or uninstall behind.
+; Interactively they ask the player to close the game (Retry) or to stop (Cancel); silently they end with exit
+; status 2.
 ;
 ; Per machine (into $PROGRAMFILES64\Kelvarine, entry in HKLM) or per user (into $LOCALAPPDATA\Programs\Kelvarine,
 ; entry in HKCU): the installer asks, /ALLUSERS or /CURRENTUSER choose on the command line, and without either
 ; an administrator installs per machine. /S installs silently, /D=FOLDER sets the folder.
 
-!ifndef VERSION | PUBLISHER | STAGE | FILES | OUTFILE
-  !error "VERSION, PUBLISHER, STAGE, FILES and OUTFILE come from scripts/windows-installer.sh"
+!ifndef VERSION | PUBLISHER | STAGE | FILES | ABOUT | OUTFILE
+  !error "VERSION, PUBLISHER, STAGE, FILES, ABOUT and OUTFILE come from scripts/windows-installer.sh"
 !endif
 
 Unicode true
@@ -20,7 +27,9 @@ SetCompressor /SOLID lzma
 !define UNINST_LIST "Software\Microsoft\Windows\CurrentVersion\Uninstall"
 !define UNINST_KEY "${UNINST_LIST}\${APP}"
 
-Name "${APP}"
+; The pages and the title bar name the version; the line above the buttons names the game.
+Name "${APP} ${VERSION}"
+BrandingText "${APP} ${VERSION}"
 OutFile "${OUTFILE}"
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey /LANG=1033 "ProductName" "${APP}"
@@ -50,14 +59,56 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${PUBLISHER}"
 !define MUI_UNICON "${STAGE}/kelvarine.ico"
 !define MUI_ABORTWARNING
 
-!insertmacro MUI_PAGE_LICENSE "${STAGE}/licences/kelvarine.txt"
+; The first page says what is installed and on what terms; there is nothing to agree to, so its button goes on.
+!define MUI_PAGE_HEADER_TEXT "About ${APP} ${VERSION}"
+!define MUI_PAGE_HEADER_SUBTEXT "What is installed, and on what terms."
+!define MUI_LICENSEPAGE_TEXT_TOP "Kelvarine, the libraries it uses, and their terms:"
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "The full licence texts are installed in the licences folder. Click Next to continue."
+!define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
+!insertmacro MUI_PAGE_LICENSE "${ABOUT}"
 !insertmacro MULTIUSER_PAGE_INSTALLMODE
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
+; The finish page offers to start the game.
+!define MUI_FINISHPAGE_RUN "$INSTDIR\kelvarine.exe"
+!define MUI_FINISHPAGE_RUN_TEXT "Start ${APP}"
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
+
+; ---- A running game. Windows lets no one open a running program's file, or a DLL it has loaded, for writing:
+; the game and its keeper hold kelvarine.exe and the DLLs so while they run. $0 receives the first of the game's
+; files in $INSTDIR that cannot be opened so, "" when none.
+!macro KelvarineCheckFile NAME
+  ${If} $0 == ""
+  ${AndIf} ${FileExists} "$INSTDIR\${NAME}"
+    ClearErrors
+    FileOpen $1 "$INSTDIR\${NAME}" a
+    ${If} ${Errors}
+      StrCpy $0 "${NAME}"
+    ${Else}
+      FileClose $1
+    ${EndIf}
+  ${EndIf}
+!macroend
+
+; Goes on once the game no longer runs from $INSTDIR. Until then the player closes it and retries, or cancels;
+; silently (/S) the run ends with exit status 2 at once. WHAT names the run ("installed", "removed").
+!macro KelvarineWaitForTheGame WHAT
+  ${Do}
+    StrCpy $0 ""
+    !insertmacro KelvarineRunningFiles KelvarineCheckFile
+    ${If} $0 == ""
+      ${ExitDo}
+    ${EndIf}
+    DetailPrint "Kelvarine is running from $INSTDIR ($0 is in use)."
+    ${IfNot} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Kelvarine is running from $INSTDIR, so it cannot be ${WHAT} now.$\r$\n$\r$\nClose the game, then choose Retry. Cancel changes nothing." /SD IDCANCEL IDRETRY`
+      SetErrorLevel 2
+      Quit
+    ${EndIf}
+  ${Loop}
+!macroend
 
 Var CommandLineFolder
 
@@ -76,6 +127,7 @@ Section "${APP}"
   SectionIn RO
   ; The highest folder on the way to $INSTDIR that is not there yet ($LOCALAPPDATA\Programs on a new account, say):
   ; the uninstaller removes the folders up to it again, those that are empty.
+  !insertmacro KelvarineWaitForTheGame "installed"
   StrCpy $MadeFolder ""
   StrCpy $1 "$INSTDIR"
   ${Do}
@@ -85,7 +137,13 @@ Section "${APP}"
     StrCpy $MadeFolder $1
     ${GetParent} $1 $1
   ${LoopUntil} $1 == ""
+  ; A file Windows refused to replace (the game started again since the check) makes the run a failure.
+  ClearErrors
   !insertmacro KelvarineInstallFiles
+  ${If} ${Errors}
+    SetErrorLevel 2
+    Abort "Some of Kelvarine's files could not be replaced: close the game and run this setup again."
+  ${EndIf}
   ; The shortcut starts the game in the folder SetOutPath names: the game reads its images and sounds from there.
   SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -126,11 +184,20 @@ Function un.onInit
   ${Else}
     SetShellVarContext current
   ${EndIf}
+  !insertmacro KelvarineWaitForTheGame "removed"
 FunctionEnd
 
 Section "Uninstall"
-  ; File by file, then the folders if they are empty: anything a player put in the folder stays.
+  ; File by file, then the folders if they are empty: anything a player put in the folder stays. Should a file
+  ; stay (the game started again since the check), the uninstaller, the entry and the shortcut stay too, so the
+  ; player can try again, and the run is a failure.
+  ClearErrors
   !insertmacro KelvarineUninstallFiles
+  ${If} ${Errors}
+    SetErrorLevel 2
+    Abort "Some of Kelvarine's files could not be removed: close the game and uninstall it again."
+  ${EndIf}
+  !insertmacro KelvarineUninstallFolders
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   ReadRegStr $1 SHCTX "${UNINST_KEY}" "InstallerMadeFolder"

@@ -64,20 +64,16 @@ CommandLine readCommandLine(int argc, const char* const* argv)
     return result;
 }
 
-std::string usageText()
+std::string usageText(const char* systemEnd)
 {
-    return "Usage: kelvarine [OPTION]...\n"
-           "First-person point-and-click walk through a wooden room. It takes over the\n"
-           "screen; the arrow keys walk, the mouse picks, Esc quits.\n"
-           "\n"
-           "Options:\n"
-           "  -h, --help       print this help and exit\n"
-           "      --version    print the name and version and exit\n"
-           "  -display NAME    play on the X display NAME instead of $DISPLAY\n"
-           "The X options freeglut reads (-geometry, -iconic, -direct, -indirect, -sync,\n"
-           "-gldebug) are passed on to it.\n"
-           "\n"
-           "Controls, files and exit statuses: man 6 kelvarine\n";
+    return std::string("Usage: kelvarine [OPTION]...\n"
+                       "First-person point-and-click walk through a wooden room. It takes over the\n"
+                       "screen; the arrow keys walk, the mouse picks, Esc quits.\n"
+                       "\n"
+                       "Options:\n"
+                       "  -h, --help       print this help and exit\n"
+                       "      --version    print the name and version and exit\n") +
+           systemEnd;
 }
 
 std::string versionText()

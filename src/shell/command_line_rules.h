@@ -24,8 +24,9 @@ struct CommandLine {
 // -indirect, -sync, -gldebug) are for play; one that lacks its value is refused.
 CommandLine readCommandLine(int argc, const char* const* argv);
 
-// The short usage: the options, and where the manual page is.
-std::string usageText();
+// The short usage: the options every system has, then `systemEnd`, the system's own options
+// and where to read more (the platform's usageSystemEnd()).
+std::string usageText(const char* systemEnd);
 // "kelvarine VERSION", VERSION being the project's version, and a line end.
 std::string versionText();
 // The refusal line, then a line pointing to --help.

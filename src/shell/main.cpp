@@ -6,17 +6,20 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "assets/asset_files.h"
 #include "input/buttons.h"
 #include "input/desktop.h"
 #include "input/keyboard.h"
 #include "input/noncharacter_keys.h"
 #include "input/pointer.h"
+#include "platform/asset_folder.h"
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/focus_watch.h"
 #include "platform/keeper.h"
 #include "platform/key_repeat.h"
 #include "platform/screen.h"
+#include "platform/system_words.h"
 #include "shell/command_line_rules.h"
 #include "shell/frame.h"
 #include "sound/device_watch_rules.h"
@@ -34,7 +37,7 @@ int main(int argc, char** argv)
     const CommandLine commandLine = readCommandLine(argc, argv);
     switch (commandLine.action) {
     case CommandLineAction::kShowUsage:
-        std::cout << usageText() << std::flush;
+        std::cout << usageText(usageSystemEnd()) << std::flush;
         return 0;
     case CommandLineAction::kShowVersion:
         std::cout << versionText() << std::flush;
@@ -45,6 +48,11 @@ int main(int argc, char** argv)
     case CommandLineAction::kPlay:
         break;
     }
+    // Before the first picture or sound is opened by its bare name.
+    const char* const assetNames[] = {kImageFiles[0], kImageFiles[1], kImageFiles[2], kImageFiles[3],
+                                      kImageFiles[4], kImageFiles[5], kSoundFiles[0], kSoundFiles[1]};
+    static_assert(sizeof assetNames / sizeof assetNames[0] == kTextureCount + 2, "every asset file is named");
+    useAssetFolder(assetNames, kTextureCount + 2);
 
     const char* displayVariable = std::getenv("DISPLAY");
     const std::string displayName =

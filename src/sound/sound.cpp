@@ -19,6 +19,7 @@
 
 #include "assets/asset_files.h"
 #include "platform/keeper.h"
+#include "platform/system_words.h"
 #include "sound/device_watch_rules.h"
 #include "world/player.h"
 #include "world/sounds.h"
@@ -349,8 +350,7 @@ void audioDeviceOpened(ALboolean opened)
     // The game then ends at buffer creation (status 1); this line says why, also to a player
     // who started it from a menu.
     const std::string line = std::string("Kelvarine: no sound device could be opened (") +
-                             alutGetErrorString(alutGetError()) +
-                             "); to play without sound, start the game with ALSOFT_DRIVERS=null\n";
+                             alutGetErrorString(alutGetError()) + "); " + noSoundAdvice() + "\n";
     std::cerr << line << std::flush;
     keeperTellPlayer(line);
 }

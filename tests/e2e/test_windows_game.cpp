@@ -246,25 +246,48 @@ TEST_F(WindowsGame, F1GivesTheSavedWindowAndF1AgainTheFullScreen)
     ASSERT_NO_FATAL_FAILURE(quitWithEscape());
 }
 
-TEST_F(WindowsGame, DoOnTheSphereStartsItsHum)
+// DO on the sphere, and the hum it starts: the sound the game read from its folder.
+void expectDoStartsTheHum(Game& game)
 {
-    ASSERT_NO_FATAL_FAILURE(start(*x, options()));
-    EXPECT_LT(levelFromNow(*game, kInputTimeout), kStepsLevel) << "sound before any input";
+    EXPECT_LT(levelFromNow(game, kInputTimeout), kStepsLevel) << "sound before any input";
     std::string printed;
-    ASSERT_TRUE(chooseDo(*game, kInputTimeout, &printed)) << diagnostics(*game);
+    ASSERT_TRUE(chooseDo(game, kInputTimeout, &printed)) << diagnostics(game);
     EXPECT_EQ(kLookToDo, printed);
     // A click that misses the bobbing sphere lands on the wall and changes nothing: click
     // again, giving each click time to be heard, since a second hit would stop the hum.
     const Pixel centre = sphereCentre(1024, 768);
-    game->mouseMove(int(std::lround(centre.x)), int(std::lround(centre.y)));
+    game.mouseMove(int(std::lround(centre.x)), int(std::lround(centre.y)));
     double level = 0;
     for (int tries = 0; tries < 8 && !(level > kHumLevel); ++tries) {
-        game->click(1);
-        ASSERT_TRUE(e2e::fence(*game, kInputTimeout)) << diagnostics(*game);
-        level = levelFromNow(*game, kInputTimeout);
+        game.click(1);
+        ASSERT_TRUE(e2e::fence(game, kInputTimeout)) << diagnostics(game);
+        level = levelFromNow(game, kInputTimeout);
     }
     EXPECT_GT(level, kHumLevel) << "no hum after DO on the sphere";
+}
+
+TEST_F(WindowsGame, DoOnTheSphereStartsItsHum)
+{
+    ASSERT_NO_FATAL_FAILURE(start(*x, options()));
+    ASSERT_NO_FATAL_FAILURE(expectDoStartsTheHum(*game));
     ASSERT_NO_FATAL_FAILURE(quitWithEscape());
+}
+
+// Started by its full path from a console in another folder, which holds none of its files,
+// the game finds them in its own folder: the textured first view, the start-up lines without
+// a missing file, and the hum.
+TEST_F(WindowsGame, StartedFromAnotherFolderFindsItsPicturesAndSoundsBesideIt)
+{
+    TempDir elsewhere;
+    GameOptions o = options();
+    o.args = {windowsPath(stageDir() + "/kelvarine.exe")};
+    o.workDir = elsewhere.path();
+    ASSERT_NO_FATAL_FAILURE(start(*x, o));
+    EXPECT_EQ(0u, game->out().find(kStartupLines)) << game->out();
+    EXPECT_EQ("", filledViewFaults(game->windowShot(), 1024, 768));
+    ASSERT_NO_FATAL_FAILURE(expectDoStartsTheHum(*game));
+    ASSERT_NO_FATAL_FAILURE(quitWithEscape());
+    EXPECT_EQ("", game->err());
 }
 
 // Under openbox, which hands the keyboard to another window and minimises the game as a
@@ -372,6 +395,9 @@ TEST_F(WindowsGameOnADesktop, SleepsWhileMinimisedAndDrawsAgainOnceRestored)
     ASSERT_NO_FATAL_FAILURE(quitWithEscape());
 }
 
+// Words of the X11 desktop and a Unix shell, which a Windows player has no use for.
+const char* const kUnixWords[] = {"DISPLAY", "X display", "X options", "man 6", "ALSOFT_DRIVERS"};
+
 // What the command line answers, compared with the Linux game's answers, and a start
 // without a sound device: its line, and a message box since no console shows it.
 TEST_F(WindowsGame, AnswersTheCommandLineAsTheLinuxGameDoes)
@@ -379,7 +405,7 @@ TEST_F(WindowsGame, AnswersTheCommandLineAsTheLinuxGameDoes)
     struct Case {
         std::vector<std::string> args;
         int status;
-    } const cases[] = {{{"--help"}, 0}, {{"--version"}, 0}, {{"--bogus"}, 2}, {{"-display"}, 2}};
+    } const cases[] = {{{"--version"}, 0}, {{"--bogus"}, 2}, {{"-display"}, 2}};
     for (const Case& c : cases) {
         std::string what;
         for (const std::string& a : c.args)
@@ -396,6 +422,27 @@ TEST_F(WindowsGame, AnswersTheCommandLineAsTheLinuxGameDoes)
         EXPECT_EQ(windowsLines(linuxGame.out() + linuxGame.err()),
                   readFile(windowsGame.dir().file("stdout")) + readFile(windowsGame.dir().file("stderr")));
     }
+}
+
+// --help: the Linux game's options every system has, then where a Windows player reads on
+// (README.txt) instead of the X options and the manual page.
+TEST_F(WindowsGame, HelpSpeaksOfWindows)
+{
+    GameOptions linuxOptions;
+    linuxOptions.args = {"--help"};
+    Game linuxGame(*x, linuxOptions);
+    Game windowsGame(*x, options({"--help"}));
+    EXPECT_EQ(0, linuxGame.waitExit(kInputTimeout));
+    EXPECT_EQ(0, windowsGame.waitExit(kStartTimeout));
+    const std::string linuxHelp = linuxGame.out(), windowsHelp = windowsGame.out();
+    const size_t common = linuxHelp.find("  -display NAME");
+    ASSERT_NE(std::string::npos, common) << linuxHelp;
+    EXPECT_EQ(linuxHelp.substr(0, common), windowsHelp.substr(0, common));
+    EXPECT_NE(std::string::npos, windowsHelp.find("README.txt")) << windowsHelp;
+    for (const char* word : kUnixWords)
+        EXPECT_EQ(std::string::npos, windowsHelp.find(word)) << word << " in:\n" << windowsHelp;
+    EXPECT_EQ(windowsLines(windowsHelp), readFile(windowsGame.dir().file("stdout")));
+    EXPECT_EQ("", windowsGame.err());
 }
 
 TEST_F(WindowsGame, WithoutASoundDeviceTellsThePlayerInAMessageBoxAndEndsWithStatusOne)
@@ -416,9 +463,15 @@ TEST_F(WindowsGame, WithoutASoundDeviceTellsThePlayerInAMessageBoxAndEndsWithSta
     EXPECT_TRUE(game->running()) << "the game ended before the player could read why";
     ASSERT_EQ(0, x->run("xdotool windowfocus --sync " + box + " key Return >/dev/null 2>&1"));
     EXPECT_EQ(1, game->waitExit(kInputTimeout)) << diagnostics(*game);
-    // The same line; on Xvfb the Linux game's freeglut adds a line of its own after it.
+    // The Linux game's line up to the reason; then what a Windows player can do, in Windows'
+    // words. On Xvfb the Linux game's freeglut adds a line of its own after its line.
     const std::string line = game->err();
-    EXPECT_EQ(0u, linuxGame.err().find(line)) << linuxGame.err();
+    const size_t advice = line.find("); ");
+    ASSERT_NE(std::string::npos, advice) << line;
+    EXPECT_EQ(0u, linuxGame.err().find(line.substr(0, advice + 3))) << linuxGame.err();
+    EXPECT_NE(std::string::npos, line.find("Settings > System > Sound", advice)) << line;
+    for (const char* word : kUnixWords)
+        EXPECT_EQ(std::string::npos, line.find(word)) << word << " in: " << line;
     EXPECT_EQ(1, occurrences(line, "\n")) << line;
     EXPECT_EQ(linuxGame.out(), game->out());
 }

@@ -1,14 +1,18 @@
-// What a Windows player gets, under Wine: the portable zip unpacked and run, and the installer in both modes,
-// its Start-menu shortcut started, and its uninstaller leaving the prefix as it found it.
+// What a Windows player gets, under Wine: the portable zip unpacked and run, its stripped binaries and the LGPL
+// libraries' sources, and the installer in both modes, its Start-menu shortcut started, its uninstaller leaving the
+// prefix as it found it, and neither changing anything while the game runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
 #include <sstream>
+
+#include <sys/stat.h>
 
 #include "assets/asset_files.h"
 #include "harness_wine.h"
@@ -305,6 +309,185 @@ TEST(WindowsZip, GameStartedFromTheUnpackedFolderPlays)
     expectGamePlays(*prefix, windowsPath(game + "/kelvarine.exe"), game);
 }
 
+// The zip unpacked into `dir`: the game's folder in it.
+std::string unpackedZip(const TempDir& dir)
+{
+    int status = 0;
+    const std::string out =
+        shell("unzip -q " + quote(windowsBuildDir() + "/" + zipName()) + " -d " + quote(dir.path()) + " 2>&1", &status);
+    EXPECT_EQ(0, status) << out;
+    return dir.file("kelvarine-" + windowsVersion());
+}
+
+// The largest the four shipped binaries may be together: stripped they measured 4.45 MB (kelvarine.exe 1.11 MB,
+// OpenAL32.dll 2.90 MB, libfreeglut.dll 0.37 MB, libalut.dll 0.06 MB), with a little room; unstripped, as they
+// shipped before, 9.57 MB.
+constexpr uintmax_t kShippedBinariesBudget = 4'600'000;
+
+// What strip leaves: no symbols, no debug sections, and a link to the .debug file the build keeps in
+// <windows build>/debug, which holds the symbols (and the game's debug information).
+TEST(WindowsZip, ShipsItsBinariesStrippedAndTheBuildKeepsTheirDebugInformation)
+{
+    std::unique_ptr<WinePrefix> prefix;
+    ASSERT_WINE_READY(prefix, {zipName(), "debug"});
+    TempDir dir;
+    const std::string game = unpackedZip(dir);
+    uintmax_t shipped = 0;
+    for (const std::string binary : {"kelvarine.exe", "OpenAL32.dll", "libalut.dll", "libfreeglut.dll"}) {
+        SCOPED_TRACE(binary);
+        const std::string file = game + "/" + binary, debug = windowsBuildDir() + "/debug/" + binary + ".debug";
+        const std::string sections = shell("x86_64-w64-mingw32-objdump -h " + quote(file) + " 2>&1");
+        EXPECT_EQ(std::string::npos, sections.find(".debug_")) << sections;
+        EXPECT_NE(std::string::npos, sections.find(".gnu_debuglink")) << sections;
+        EXPECT_NE(std::string::npos,
+                  shell("x86_64-w64-mingw32-objdump -t " + quote(file) + " 2>&1").find("no symbols"));
+        // The link names the kept file, which holds the symbols.
+        EXPECT_NE(std::string::npos, readFile(file).find(binary + ".debug"));
+        ASSERT_TRUE(fs::is_regular_file(debug));
+        const std::string symbols = shell("x86_64-w64-mingw32-objdump -t " + quote(debug) + " 2>&1");
+        EXPECT_EQ(std::string::npos, symbols.find("no symbols"));
+        shipped += fs::file_size(file);
+    }
+    // The game's own code keeps its line tables for crash reports.
+    EXPECT_NE(std::string::npos,
+              shell("x86_64-w64-mingw32-objdump -h " + quote(windowsBuildDir() + "/debug/kelvarine.exe.debug"))
+                  .find(".debug_line"));
+    std::printf("the four shipped binaries: %ju bytes\n", shipped);
+    EXPECT_LT(shipped, kShippedBinariesBudget);
+}
+
+// The LGPL asks that a player can have the sources of OpenAL Soft and freealut: the very archives the build
+// unpacked ship, with how they were built, so no written offer is needed.
+TEST(WindowsZip, HoldsTheSourcesOfTheLgplLibrariesAndHowTheyWereBuilt)
+{
+    std::unique_ptr<WinePrefix> prefix;
+    ASSERT_WINE_READY(prefix, {zipName()});
+    TempDir dir;
+    const std::string game = unpackedZip(dir);
+    const std::string options = readFile(game + "/sources/build-options.txt");
+    std::set<std::string> archives;
+    for (const auto& entry : fs::directory_iterator(game + "/sources"))
+        if (entry.path().filename().string().find(".orig.tar.") != std::string::npos)
+            archives.insert(entry.path().filename().string());
+    ASSERT_EQ(2u, archives.size()) << options;
+    const std::string packages[] = {"freealut_", "openal-soft_"};
+    auto archive = archives.begin();
+    for (const std::string& package : packages) {
+        SCOPED_TRACE(package);
+        const std::string name = *archive++;
+        EXPECT_EQ(0u, name.find(package)) << name;
+        // The archive the build fetched (its hash checked against Debian's index then), byte for byte.
+        const std::string built = windowsBuildDir() + "/sources/" + name;
+        EXPECT_EQ(readFile(built), readFile(game + "/sources/" + name));
+        const std::string sha = shell("sha256sum " + quote(built) + " | cut -d ' ' -f 1");
+        ASSERT_EQ(65u, sha.size()) << sha;
+        EXPECT_NE(std::string::npos, options.find(name + "\r\n  SHA-256: " + sha.substr(0, 64) + "\r\n")) << options;
+    }
+    // The commands as they ran, with their options, and the toolchain file they name.
+    for (const char* command : {"cmake -S openal-soft-", "-DLIBTYPE=SHARED", "-DALSOFT_STATIC_WINPTHREAD=ON",
+                                "cmake -S freealut-", "-DOPENAL_LIB=deps/lib/libOpenAL32.dll.a",
+                                "cmake --build build/freealut --target alut", "CMAKE_SYSTEM_NAME Windows"})
+        EXPECT_NE(std::string::npos, options.find(command)) << command << " not in:\n" << options;
+    EXPECT_EQ(std::string::npos, options.find(windowsBuildDir())) << "the build machine's own folders";
+    // The version resource linked into libalut.dll, which the commands compile.
+    EXPECT_NE(std::string::npos, options.find("windres build/freealut/libalut-version.rc")) << options;
+    EXPECT_NE(std::string::npos, readFile(game + "/sources/libalut-version.rc").find("VS_VERSION_INFO"));
+    const std::string licences = readFile(game + "/licences/README.txt");
+    EXPECT_NE(std::string::npos, licences.find("sources/build-options.txt")) << licences;
+    EXPECT_EQ(std::string::npos, licences.find("On request")) << licences;
+}
+
+// The icon Explorer, the taskbar and the title bar show: an entry for each size Windows asks for there, and the
+// program's own icon is the same file (the game's build compiles it in).
+TEST(WindowsZip, IconHoldsTheSmallSizesWindowsShows)
+{
+    std::unique_ptr<WinePrefix> prefix;
+    ASSERT_WINE_READY(prefix, {zipName(), "game/kelvarine.ico"});
+    TempDir dir;
+    const std::string ico = readFile(unpackedZip(dir) + "/kelvarine.ico");
+    EXPECT_EQ(readFile(windowsBuildDir() + "/game/kelvarine.ico"), ico);
+    const auto u16 = [&](size_t at) { return unsigned(uint8_t(ico[at]) | uint8_t(ico[at + 1]) << 8); };
+    ASSERT_GE(ico.size(), 6u);
+    ASSERT_EQ(1u, u16(2)) << "not an icon";
+    std::set<unsigned> sizes;
+    for (unsigned i = 0; i < u16(4) && 6 + 16 * (i + 1) <= ico.size(); ++i) {
+        const unsigned width = uint8_t(ico[6 + 16 * i]), height = uint8_t(ico[6 + 16 * i + 1]);
+        EXPECT_EQ(width, height);
+        sizes.insert(width == 0 ? 256 : width);
+    }
+    for (unsigned size : {16u, 24u, 32u, 48u, 256u})
+        EXPECT_TRUE(sizes.count(size)) << size << " px missing";
+}
+
+// The value of `key` in a Windows binary's version resource: a String of its StringFileInfo is the key, then the
+// value at the next 32-bit boundary, both UTF-16 (read here as ASCII); "" when there is none.
+std::string versionValue(const std::string& data, const std::string& key)
+{
+    std::string wide;
+    for (const char c : key + '\0') {
+        wide += c;
+        wide += '\0';
+    }
+    const size_t at = data.find(wide);
+    if (at == std::string::npos)
+        return "";
+    std::string value;
+    for (size_t v = (at + wide.size() + 3) / 4 * 4; v + 1 < data.size() && (data[v] || data[v + 1]); v += 2)
+        value += data[v + 1] ? '?' : data[v];
+    return value;
+}
+
+// Explorer's Properties > Details of each shipped binary: the usual fields of a version resource.
+TEST(WindowsZip, EveryBinaryCarriesAVersionResource)
+{
+    std::unique_ptr<WinePrefix> prefix;
+    ASSERT_WINE_READY(prefix, {zipName()});
+    TempDir dir;
+    const std::string game = unpackedZip(dir);
+    for (const std::string binary : {"kelvarine.exe", "OpenAL32.dll", "libalut.dll", "libfreeglut.dll"}) {
+        SCOPED_TRACE(binary);
+        const std::string data = readFile(game + "/" + binary);
+        for (const char* field :
+             {"FileDescription", "FileVersion", "ProductName", "ProductVersion", "LegalCopyright", "OriginalFilename"})
+            EXPECT_NE("", versionValue(data, field)) << field;
+    }
+    // freeglut's own resource names the DLL as its Visual C++ build does (freeglut.dll).
+    for (const std::string ours : {"kelvarine.exe", "libalut.dll", "OpenAL32.dll"})
+        EXPECT_EQ(lower(ours), lower(versionValue(readFile(game + "/" + ours), "OriginalFilename")));
+    const std::string exe = readFile(game + "/kelvarine.exe");
+    EXPECT_EQ(windowsVersion(), versionValue(exe, "FileVersion"));
+    EXPECT_EQ("Kelvarine", versionValue(exe, "ProductName"));
+    EXPECT_EQ("Kelvarine maintainers", versionValue(exe, "CompanyName"));
+}
+
+// The installer as a player meets it: its window names the game and its version, and its first page says what is
+// installed and on what terms (the game's own, then the libraries'), with nothing to agree to: the game's owner
+// grants no licence, and the libraries' licences ask for no agreement to use them.
+TEST(WindowsSetup, NamesTheVersionAndAsksForNoAgreement)
+{
+    std::unique_ptr<WinePrefix> prefix;
+    ASSERT_WINE_READY(prefix, {setupExe(), "nsis/about.txt"});
+    const std::string about = readFile(windowsBuildDir() + "/nsis/about.txt");
+    EXPECT_EQ(0u, about.find("Kelvarine " + windowsVersion() + " for Windows")) << about;
+    for (const char* phrase : {"What is installed", "All rights reserved", "OpenAL32.dll", "libalut.dll",
+                               "libfreeglut.dll", "sources/build-options.txt"})
+        EXPECT_NE(std::string::npos, about.find(phrase)) << phrase << " not in:\n" << about;
+    EXPECT_EQ(std::string::npos, lower(about).find("agree")) << about;
+    EXPECT_EQ(occurrences(about, "\n"), occurrences(about, "\r\n"));
+
+    prefix->kill();
+    auto x = XServer::xvfb();
+    GameOptions o = prefix->gameOptions(windowsPath(windowsBuildDir() + "/" + setupExe()), windowsBuildDir());
+    Game setup(*x, o);
+    // NSIS's caption ends with a space.
+    ASSERT_TRUE(setup.waitForWindow("Kelvarine " + windowsVersion() + " Setup ?", kWindowTimeout))
+        << diagnostics(setup);
+    // For a person to look at: the first page.
+    Game::settle(500);
+    setup.windowShot().savePng(std::string(::testing::TempDir()) + "/kelvarine-setup-first-page.png");
+    prefix->kill();
+}
+
 // ---- The installer, per machine and per user.
 struct InstallMode {
     const char* name;
@@ -420,7 +603,120 @@ TEST_P(WindowsInstaller, InstallsAShortcutThatPlaysAndUninstallsWithoutATrace)
         }
 }
 
+// Every file under `dir` with the time of its last change (ctime): writing or replacing a file changes it, even
+// with the same bytes and modification time, as a reinstall of the same version writes them.
+std::map<std::string, std::string> changeTimes(const std::string& dir)
+{
+    std::map<std::string, std::string> times;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        struct stat st {};
+        if (entry.is_regular_file() && ::stat(entry.path().c_str(), &st) == 0)
+            times[fs::relative(entry.path(), dir).string()] =
+                std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
+    }
+    return times;
+}
+
+// Waits until no copy of an NSIS uninstaller (%TEMP%\\~nsuN.tmp\\Un.exe, which Wine shows as its command line)
+// runs in this prefix; false if one still runs after `timeoutSeconds`.
+bool waitForNoUninstallerCopy(const WinePrefix& prefix, double timeoutSeconds)
+{
+    const std::string ours = "WINEPREFIX=" + prefix.path() + std::string(1, '\0');
+    const auto copyRuns = [&] {
+        for (const auto& entry : fs::directory_iterator("/proc")) {
+            const std::string pid = entry.path().filename().string();
+            if (pid.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            if (readFile(entry.path().string() + "/cmdline").find("~nsu") != std::string::npos &&
+                readFile(entry.path().string() + "/environ").find(ours) != std::string::npos)
+                return true;
+        }
+        return false;
+    };
+    return waitUntil([&] { return !copyRuns(); }, timeoutSeconds);
+}
+
+// While the game runs from the folder, a silent reinstall and a silent uninstall change nothing there and end
+// with a non-zero status; the game plays on, and once it has ended it starts again from the shortcut; then the
+// uninstaller removes it as ever.
+// Per machine only: the check is the same in both modes, and the run is long.
+class WindowsInstallerUnderARunningGame : public WindowsInstaller {};
+
+TEST_P(WindowsInstallerUnderARunningGame, NeitherReinstallsNorUninstalls)
+{
+    const InstallMode& mode = GetParam();
+    std::unique_ptr<WinePrefix> prefix;
+    ASSERT_WINE_READY(prefix, {setupExe(), "stage"});
+    const std::string key = std::string(mode.root) + kUninstallKey;
+    ASSERT_TRUE(prefix->registryValues(key).empty()) << "an earlier run left Kelvarine installed in " << key;
+    const std::string setup = windowsPath(windowsBuildDir() + "/" + setupExe());
+    int status = 0;
+    std::string err;
+    prefix->wine({setup, "/S", mode.option}, &status, nullptr, 120, &err);
+    ASSERT_EQ(0, status) << err;
+    const auto entry = prefix->registryValues(key);
+    const std::string folder = value(entry, "InstallLocation"), uninstaller = folder + "\\uninstall.exe";
+    const std::unique_ptr<void, std::function<void(void*)>> cleanUp(this, [&](void*) {
+        prefix->kill();
+        if (!prefix->registryValues(key).empty()) {
+            prefix->wine({uninstaller, "/S"});
+            prefix->waitIdle();
+        }
+    });
+    ASSERT_NE("", folder);
+    const std::string unixFolder = prefix->unixPath(folder);
+    const Snapshot installed = snapshot(*prefix);
+    const auto times = changeTimes(unixFolder);
+    ASSERT_EQ(filesUnder(windowsBuildDir() + "/stage").size() + 1, times.size());
+
+    {
+        auto x = XServer::xvfb();
+        Game game(*x, prefix->gameOptions(folder + "\\kelvarine.exe", unixFolder));
+        ASSERT_TRUE(game.waitForWindow("Kelvarine", kWindowTimeout)) << diagnostics(game);
+        ASSERT_TRUE(game.waitForOutput(kStartupLines, 20)) << diagnostics(game);
+
+        prefix->wine({setup, "/S", mode.option}, &status, nullptr, 120, &err);
+        EXPECT_EQ(2, status) << "a reinstall over the running game did not fail as it should";
+        EXPECT_EQ(times, changeTimes(unixFolder)) << "the reinstall changed files of the running game";
+
+        // Run where it lies, as a script that waits for an NSIS uninstaller runs it: its own status. NSIS reads
+        // "_?=FOLDER" only unquoted and last, so a batch file gives the command line as it is.
+        TempDir batch;
+        std::ofstream(batch.file("uninstall.bat"))
+            << "@\"" + uninstaller + "\" /S _?=" + folder + "\r\n@exit /b %errorlevel%\r\n";
+        prefix->wine({"cmd", "/c", windowsPath(batch.file("uninstall.bat"))}, &status, nullptr, 120, &err);
+        EXPECT_EQ(2, status) << "an uninstall under the running game did not fail as it should";
+        EXPECT_EQ(times, changeTimes(unixFolder)) << "the uninstall changed files of the running game";
+
+        // As the list of installed programs runs it: the uninstaller hands over to a copy of itself in %TEMP% and
+        // ends; the copy finds the game running too and leaves everything as it is.
+        prefix->wine({uninstaller, "/S"}, &status, nullptr, 120, &err);
+        EXPECT_TRUE(waitForNoUninstallerCopy(*prefix, 60)) << "the uninstaller's copy did not end";
+        EXPECT_EQ(times, changeTimes(unixFolder)) << "the uninstaller's copy changed files of the running game";
+        EXPECT_EQ(entry, prefix->registryValues(key));
+
+        EXPECT_TRUE(game.running()) << diagnostics(game);
+        game.key("Escape");
+        EXPECT_EQ(0, game.waitExit(20)) << diagnostics(game);
+    }
+    prefix->kill();
+    // The prefix as the install left it, file by file, its registry too.
+    const Snapshot after = snapshot(*prefix);
+    EXPECT_EQ("", lines(changes(installed.files, after.files)));
+    EXPECT_EQ("", lines(changes(installed.registry, after.registry)));
+    expectGamePlays(*prefix, folder + "\\kelvarine.exe", unixFolder);
+    prefix->kill();
+
+    prefix->wine({uninstaller, "/S"}, &status, nullptr, 120, &err);
+    EXPECT_EQ(0, status) << err;
+    EXPECT_TRUE(prefix->waitIdle());
+    EXPECT_FALSE(fs::exists(unixFolder)) << folder;
+    EXPECT_TRUE(prefix->registryValues(key).empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, WindowsInstaller, ::testing::ValuesIn(kModes),
+                         [](const ::testing::TestParamInfo<InstallMode>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Modes, WindowsInstallerUnderARunningGame, ::testing::Values(kModes[0]),
                          [](const ::testing::TestParamInfo<InstallMode>& info) { return info.param.name; });
 
 }  // namespace

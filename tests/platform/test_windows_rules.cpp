@@ -1,8 +1,11 @@
 // The Windows side's small rules: which DISPLAY values freeglut may see, which streams go to the starting
-// console, and when a failed start is shown in a message box.
+// console, when a failed start is shown in a message box, the keeper, game mode on activation, the asset folder;
+// and its words.
 #include <gtest/gtest.h>
 
 #include "platform/windows/windows_rules.h"
+#include "platform/x11/display_rules.h"
+#include "shell/command_line_rules.h"
 
 namespace {
 
@@ -92,6 +95,55 @@ TEST(GameModeOnActivation, LetsGoForAnotherProgramAndTakesBackOnlyWhatItLetGo)
     for (const Case& c : cases) {
         EXPECT_EQ(gameModeOnActivation(c.gameActive, c.holdsVideoMode, c.away), c.change) << c.what;
     }
+}
+
+TEST(AssetFolder, TheProgramsFolderOfAFullPath)
+{
+    struct Case {
+        const wchar_t* program;
+        const wchar_t* folder;
+    } const cases[] = {
+        {L"C:\\Program Files\\Kelvarine\\kelvarine.exe", L"C:\\Program Files\\Kelvarine"},
+        {L"C:\\Spiele \u00c4rger\\Kelvarine\\kelvarine.exe", L"C:\\Spiele \u00c4rger\\Kelvarine"},
+        {L"C:\\kelvarine.exe", L"C:\\"},
+        {L"\\\\?\\C:\\Games\\kelvarine.exe", L"\\\\?\\C:\\Games"},
+        {L"\\\\server\\share\\kelvarine.exe", L"\\\\server\\share"},
+        {L"Z:/tmp/game/kelvarine.exe", L"Z:/tmp/game"},
+        {L"kelvarine.exe", L""},
+        {L"", L""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(folderOf(c.program) == c.folder) << std::wstring(c.program).size();
+    }
+}
+
+// The working folder as long as it holds every file; the program's folder only when it alone does.
+TEST(AssetFolder, TheWorkingFolderFirstThenTheProgramsOwn)
+{
+    EXPECT_EQ(AssetFolder::kWorking, assetFolder(true, true));
+    EXPECT_EQ(AssetFolder::kWorking, assetFolder(true, false));
+    EXPECT_EQ(AssetFolder::kProgram, assetFolder(false, true));
+    EXPECT_EQ(AssetFolder::kWorking, assetFolder(false, false)) << "nowhere: the game names what it misses";
+}
+
+// Windows' words name nothing a Windows player lacks: no X display, no Unix manual, no
+// environment variable; the help still fits 80 columns and names the options.
+TEST(WindowsWords, HelpAndTheNoSoundAdviceSpeakOfWindows)
+{
+    const std::string usage = usageText(kWindowsUsageEnd);
+    ASSERT_EQ('\n', usage.back());
+    size_t start = 0;
+    for (size_t end = usage.find('\n'); end != std::string::npos; start = end + 1, end = usage.find('\n', start))
+        EXPECT_LE(end - start, 79u) << usage.substr(start, end - start);
+    const std::string x11 = usageText(kX11UsageEnd);
+    EXPECT_EQ(0u, usage.find(x11.substr(0, x11.find("  -display"))))
+        << "the options every system has come first, as on Linux";
+    EXPECT_NE(std::string::npos, usage.find("README.txt"));
+    const std::string advice = kWindowsNoSoundAdvice;
+    EXPECT_NE(std::string::npos, advice.find("Settings > System > Sound"));
+    for (const std::string& text : {usage, advice})
+        for (const char* unix : {"DISPLAY", "X display", "X options", "man ", "ALSOFT", "=", "$"})
+            EXPECT_EQ(std::string::npos, text.find(unix)) << unix << " in: " << text;
 }
 
 }  // namespace

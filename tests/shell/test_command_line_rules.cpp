@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/x11/display_rules.h"
 #include "shell/command_line_rules.h"
 
 namespace {
@@ -87,7 +88,7 @@ TEST(CommandLine, RefusalEndsWithTheHintToHelp)
 // points to the manual page.
 TEST(CommandLine, UsageNamesEveryOptionAndTheManualPage)
 {
-    const std::string usage = usageText();
+    const std::string usage = usageText(kX11UsageEnd);
     ASSERT_FALSE(usage.empty());
     EXPECT_EQ('\n', usage.back());
     size_t start = 0;

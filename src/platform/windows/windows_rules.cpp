@@ -1,4 +1,5 @@
-// The Windows side's small decisions: the display device name, the starting console, the failure message box.
+// The Windows side's small decisions: the display device name, the starting console, the failure message box, the
+// keeper, game mode on activation, the asset folder; and its words for --help and a start without sound.
 #include "platform/windows/windows_rules.h"
 
 #include <cctype>
@@ -70,3 +71,30 @@ AwayChange gameModeOnActivation(bool gameActive, bool holdsVideoMode, bool away)
     }
     return AwayChange::kNone;
 }
+
+std::wstring folderOf(const std::wstring& programPath)
+{
+    const std::wstring::size_type slash = programPath.find_last_of(L"\\/");
+    if (slash == std::wstring::npos) {
+        return L"";
+    }
+    // "C:\kelvarine.exe": the root keeps its backslash, "C:" alone names the drive's working folder.
+    if (slash == 2 && programPath[1] == L':') {
+        return programPath.substr(0, 3);
+    }
+    return programPath.substr(0, slash);
+}
+
+AssetFolder assetFolder(bool workingHoldsAll, bool programHoldsAll)
+{
+    if (!workingHoldsAll && programHoldsAll) {
+        return AssetFolder::kProgram;
+    }
+    return AssetFolder::kWorking;
+}
+
+const char kWindowsUsageEnd[] = "\n"
+                                "Controls, files and exit statuses: README.txt in the game's folder\n";
+
+const char kWindowsNoSoundAdvice[] = "connect or switch on speakers or headphones, check that Settings > "
+                                     "System > Sound shows an output device, then start Kelvarine again";

@@ -1,4 +1,5 @@
-// Small decisions of the Windows side of the platform layer, pure so that they are tested on every system.
+// Small decisions of the Windows side of the platform layer, and its words, pure so that they are tested on every
+// system.
 #pragma once
 
 #include <string>
@@ -47,3 +48,31 @@ enum class AwayChange {
     kTakeBack,  // the game active again after letting go: its video mode and full screen again
 };
 AwayChange gameModeOnActivation(bool gameActive, bool holdsVideoMode, bool away);
+
+// ---- Where the game reads its pictures and sounds. It opens them by their bare names, so
+// from the folder it works in; a console in another folder would leave it without them.
+
+// The folder that holds the program `programPath` (a full Windows path, as Windows names
+// the running program): "C:\Games\Kelvarine" for "C:\Games\Kelvarine\kelvarine.exe", the
+// drive's root "C:\" for "C:\kelvarine.exe"; "" for a bare name.
+std::wstring folderOf(const std::wstring& programPath);
+
+enum class AssetFolder {
+    kWorking,  // the folder the game was started in
+    kProgram,  // the folder its program lies in
+};
+// Which folder the game reads its files from: the working folder when it holds every one of
+// them, as the game has always done (a shortcut and the zip's folder start it there);
+// otherwise the program's own folder when that holds them all; otherwise the working folder
+// still, where the game then names each file it misses, as ever.
+AssetFolder assetFolder(bool workingHoldsAll, bool programHoldsAll);
+
+// ---- Windows' words where the Linux game speaks of X11 and a Unix shell.
+
+// The end of --help after the options every system has: where a Windows player reads about
+// the controls, the files and the exit statuses (the zip's and the installed folder's
+// README.txt). No X options: freeglut reads none on Windows.
+extern const char kWindowsUsageEnd[];
+// What a player whose start found no sound device can do, after the reason: a Start-menu
+// player sets no environment variables.
+extern const char kWindowsNoSoundAdvice[];

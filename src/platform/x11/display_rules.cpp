@@ -1,4 +1,5 @@
-// The game's line when the X display cannot be reached: which display it tried, and why where known.
+// The game's line when the X display cannot be reached (which display it tried, and why where known), and its words
+// for the X11 desktop.
 #include "platform/x11/display_rules.h"
 
 #include <cerrno>
@@ -26,3 +27,11 @@ std::string noDisplayLine(const std::string& name, int xcbError, int systemError
     }
     return line + "\n";
 }
+
+const char kX11UsageEnd[] = "  -display NAME    play on the X display NAME instead of $DISPLAY\n"
+                            "The X options freeglut reads (-geometry, -iconic, -direct, -indirect, -sync,\n"
+                            "-gldebug) are passed on to it.\n"
+                            "\n"
+                            "Controls, files and exit statuses: man 6 kelvarine\n";
+
+const char kX11NoSoundAdvice[] = "to play without sound, start the game with ALSOFT_DRIVERS=null";

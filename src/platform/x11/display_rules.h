@@ -1,4 +1,4 @@
-// The game's line when the X display cannot be reached; a pure rule, no xcb.
+// The game's line when the X display cannot be reached, and its words for the X11 desktop; a pure rule, no xcb.
 #pragma once
 
 #include <string>
@@ -14,3 +14,9 @@ constexpr int kXcbInvalidScreen = 6;
 // an errno value), why the connection failed. A server that refuses the
 // connection prints its own reason; that leaves only a would-block here.
 std::string noDisplayLine(const std::string& name, int xcbError, int systemError);
+
+// The end of --help on the X11 desktop, after the options every system has: the -display
+// option, the X options freeglut reads, and the manual page.
+extern const char kX11UsageEnd[];
+// What a player whose start found no sound device can do, after the reason.
+extern const char kX11NoSoundAdvice[];
