@@ -24,7 +24,7 @@ sides=(x11 windows web)
 declare -A sideHeaders=(
     [x11]='X11/* xcb/* dbus/* GL/glx.h GL/glxext.h'
     [windows]='windows.h winuser.h wingdi.h shellapi.h tlhelp32.h'
-    [web]='emscripten.h emscripten/*'
+    [web]='emscripten.h emscripten/* webgl/*'
 )
 
 # The side whose system header `included` is ("" for none).

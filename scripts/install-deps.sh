@@ -4,6 +4,7 @@
 #   package  that, and building the Debian package
 #   test     everything the tests and benchmarks need
 #   windows  cross-building for Windows: mingw-w64 (POSIX threads), Wine to run what it builds, NSIS
+#   web      building for a browser tab: emscripten, and headless Chromium driven through its DevTools protocol
 set -euo pipefail
 
 play=(
@@ -41,12 +42,21 @@ windows=(
   googletest
 )
 
+# The asset generator runs natively here too. emscripten's system libraries ship prebuilt, so it builds offline;
+# the tests and the benchmark run the page in Chromium (python3-websocket speaks its DevTools protocol), and the
+# zip is made and unpacked with zip and unzip.
+web=(
+  g++ cmake ninja-build libstb-dev
+  emscripten chromium python3-websocket zip unzip
+)
+
 case "${1:-}" in
   play) packages=("${play[@]}") ;;
   package) packages=("${play[@]}" "${package[@]}") ;;
   test) packages=("${play[@]}" "${package[@]}" "${test[@]}") ;;
   windows) packages=("${windows[@]}") ;;
-  *) echo "usage: $0 play|package|test|windows" >&2; exit 2 ;;
+  web) packages=("${web[@]}") ;;
+  *) echo "usage: $0 play|package|test|windows|web" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: unit tests first, then
 # the end-to-end tests that drive the real game under their own X servers, the
-# Debian package's checks, the sanitizer build, then the Windows build under Wine.
+# Debian package's checks, the sanitizer build, then the Windows build under Wine and the browser build in
+# headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
@@ -61,6 +62,10 @@ run_tests build-asan sanitize
 bash scripts/package-windows.sh
 bash tests/windows/run-pure-tests.sh
 run_tests build windows
+# The same game in a browser tab: built with emscripten into its zip (build-web/), then the zip's page played in
+# headless Chromium beside the Linux game (label web).
+bash scripts/package-web.sh
+run_tests build web
 
 if [ ${#skipped[@]} -gt 0 ]; then
   echo "test.sh: ${#skipped[@]} skipped:"

@@ -12,7 +12,9 @@ set(kelvarinePureTestsWorld
   ${CMAKE_CURRENT_LIST_DIR}/world/test_window.cpp ${CMAKE_CURRENT_LIST_DIR}/world/test_sphere.cpp)
 set(kelvarinePureTestsPlatform
   ${CMAKE_CURRENT_LIST_DIR}/platform/test_screen_rules.cpp ${CMAKE_CURRENT_LIST_DIR}/platform/test_layout_rules.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/platform/test_notice_rules.cpp ${CMAKE_CURRENT_LIST_DIR}/platform/test_windows_rules.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/platform/test_notice_rules.cpp ${CMAKE_CURRENT_LIST_DIR}/platform/test_windows_rules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/platform/test_fixed_function_rules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/platform/test_selection_rules.cpp)
 set(kelvarinePureTestsDeviceWatch ${CMAKE_CURRENT_LIST_DIR}/sound/test_device_watch_rules.cpp)
 set(kelvarinePureTestsShell ${CMAKE_CURRENT_LIST_DIR}/shell/test_command_line_rules.cpp)
 

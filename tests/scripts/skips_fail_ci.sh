@@ -17,9 +17,10 @@ fail() {
 
 mkdir -p "$tree/scripts"
 cp "$source_dir/scripts/test.sh" "$tree/scripts/"
-# Installing, and the Windows build and its pure tests under Wine, are not this fixture's concern.
+# Installing, the Windows build and its pure tests under Wine, and the browser build are not this fixture's
+# concern.
 mkdir -p "$tree/tests/windows"
-for stub in scripts/install-deps.sh scripts/package-windows.sh tests/windows/run-pure-tests.sh; do
+for stub in scripts/install-deps.sh scripts/package-windows.sh tests/windows/run-pure-tests.sh scripts/package-web.sh; do
   printf '#!/usr/bin/env bash\nexit 0\n' >"$tree/$stub"
 done
 cat >"$tree/environments.cpp" <<'CPP'
@@ -45,6 +46,8 @@ add_test(NAME Package.Passes COMMAND true)
 set_tests_properties(Package.Passes PROPERTIES LABELS package)
 add_test(NAME Windows.Passes COMMAND true)
 set_tests_properties(Windows.Passes PROPERTIES LABELS windows)
+add_test(NAME Web.Passes COMMAND true)
+set_tests_properties(Web.Passes PROPERTIES LABELS web)
 find_package(GTest REQUIRED)
 include(GoogleTest)
 add_executable(environments environments.cpp)
