@@ -401,12 +401,10 @@ TEST_P(FailedRestore, LeavesTheDesktopsModeBackWithinASecondOfTheEnd)
         ASSERT_EQ(0, kill(game.pid(), SIGKILL));
         ASSERT_EQ(128 + SIGKILL, game.waitExit(kExitTimeout)) << diagnostics(game);
     } else {
+        // The game gave the desktop back at F1 (or tried to): Escape touches the display no more, and
+        // a restore's error never ends the game with freeglut's error status.
         game.key("Escape");
-        // freeglut's own return of the mode as the game leaves game mode at Escape runs under
-        // Xlib's default error handler, which answers the server's error with status 1.
-        const int status = game.waitExit(kExitTimeout);
-        ASSERT_TRUE(status == 0 || (std::string(c.modeChanges) == "errors" && status == 1))
-            << "status " << status << diagnostics(game);
+        ASSERT_EQ(0, game.waitExit(kExitTimeout)) << diagnostics(game);
     }
     std::string now;
     const bool back = waitUntil(
