@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "gl_window.h"
 #include "harness.h"
 #include "platform/web/fixed_function_rules.h"
 #include "platform/web/selection_rules.h"
@@ -24,37 +25,18 @@
 
 namespace {
 
-// One X server and one GL window for the whole test program, set up as the game sets up its own.
-class GlWindow : public ::testing::Environment {
+// The game's window, given its first reshape as GLUT gives the game's.
+class ShapedGlWindow : public GlWindow {
   public:
+    ShapedGlWindow() : GlWindow("test_fixed_function_gl", "Kelvarine fixed-function test", KELVARINE_ASSET_DIR) {}
     void SetUp() override
     {
-        x_ = e2e::XServer::xvfb();
-        ASSERT_TRUE(x_) << "Xvfb did not start";
-        ASSERT_EQ(chdir(KELVARINE_ASSET_DIR), 0);
-        std::string display = x_->display();
-        std::vector<char*> argv = {const_cast<char*>("test_fixed_function_gl"), const_cast<char*>("-display"),
-                                   display.data(), nullptr};
-        int argc = 3;
-        glutInit(&argc, argv.data());
-        glutInitDisplayMode(GLUT_DOUBLE | GLUT_ALPHA | GLUT_DEPTH | GLUT_RGBA);
-        glutInitWindowSize(kWindowWidth, kWindowHeight);
-        window = glutCreateWindow("Kelvarine fixed-function test");
-        InitGL();
+        GlWindow::SetUp();
         reshape(kWindowWidth, kWindowHeight);
     }
-    void TearDown() override
-    {
-        glutDestroyWindow(window);
-        glutExit();
-        x_.reset();
-    }
-
-  private:
-    std::unique_ptr<e2e::XServer> x_;
 };
 
-const auto* const kWindow = ::testing::AddGlobalTestEnvironment(new GlWindow);
+const auto* const kWindow = ::testing::AddGlobalTestEnvironment(new ShapedGlWindow);
 
 Matrix4 current(GLenum which)
 {

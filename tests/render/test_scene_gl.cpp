@@ -13,6 +13,7 @@
 
 #include "assets/LoadGLTextures.h"
 #include "assets/LoadTGA.h"
+#include "gl_window.h"
 #include "harness.h"
 #include "input/noncharacter_keys.h"
 #include "render/cursor.h"
@@ -116,36 +117,8 @@ void __wrap_glutSolidSphere(double radius, GLint slices, GLint stacks)
 
 namespace {
 
-// One X server and one GL window for the whole test program.
-class GlWindow : public ::testing::Environment {
-  public:
-    void SetUp() override
-    {
-        x_ = e2e::XServer::xvfb();
-        ASSERT_TRUE(x_) << "Xvfb did not start";
-        ASSERT_EQ(chdir(KELVARINE_ASSET_DIR), 0);
-        std::string display = x_->display();
-        std::vector<char*> argv = {const_cast<char*>("test_scene_gl"), const_cast<char*>("-display"), display.data(),
-                                   nullptr};
-        int argc = 3;
-        glutInit(&argc, argv.data());
-        glutInitDisplayMode(GLUT_DOUBLE | GLUT_ALPHA | GLUT_DEPTH | GLUT_RGBA);
-        glutInitWindowSize(kWindowWidth, kWindowHeight);
-        window = glutCreateWindow("Kelvarine scene test");
-        InitGL();
-    }
-    void TearDown() override
-    {
-        glutDestroyWindow(window);
-        glutExit();  // closes the X connection before its server goes away
-        x_.reset();
-    }
-
-  private:
-    std::unique_ptr<e2e::XServer> x_;
-};
-
-const auto* const kWindow = ::testing::AddGlobalTestEnvironment(new GlWindow);
+const auto* const kWindow =
+    ::testing::AddGlobalTestEnvironment(new GlWindow("test_scene_gl", "Kelvarine scene test", KELVARINE_ASSET_DIR));
 
 std::vector<GLfloat> matrix(GLenum which)
 {

@@ -9,21 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/windows/display_mode.h"
 #include "platform/windows/windows_rules.h"
 
 namespace {
 
 // ---- The keeper ----
-
-VideoMode readMode(DWORD which)
-{
-    DEVMODEW mode{};
-    mode.dmSize = sizeof mode;
-    if (!EnumDisplaySettingsW(nullptr, which, &mode)) {
-        return {};
-    }
-    return {mode.dmPelsWidth, mode.dmPelsHeight, mode.dmBitsPerPel, mode.dmDisplayFrequency};
-}
 
 // The keeper's whole life: it holds the game's process from before the game first switches
 // the mode (a handle it inherited at its start), and once that process has ended, however it
@@ -31,8 +22,7 @@ VideoMode readMode(DWORD which)
 // undoes a game's CDS_FULLSCREEN switch at its end; Wine, which runs the game on Linux, does not.
 [[noreturn]] void keep(HANDLE game)
 {
-    if (WaitForSingleObject(game, INFINITE) == WAIT_OBJECT_0 &&
-        modeNeedsRestoring(readMode(ENUM_CURRENT_SETTINGS), readMode(ENUM_REGISTRY_SETTINGS))) {
+    if (WaitForSingleObject(game, INFINITE) == WAIT_OBJECT_0 && desktopModeNeedsRestoring()) {
         ChangeDisplaySettingsExW(nullptr, nullptr, nullptr, 0, nullptr);
     }
     ExitProcess(0);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/screen_steps.h"
+#include "platform/windows/display_mode.h"
 #include "platform/windows/windows_rules.h"
 #include "world/window.h"
 
@@ -40,16 +41,6 @@ BOOL CALLBACK addMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list)
             {{r.left, r.top, r.right - r.left, r.bottom - r.top}, (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
     }
     return TRUE;
-}
-
-VideoMode readMode(DWORD which)
-{
-    DEVMODEW mode{};
-    mode.dmSize = sizeof mode;
-    if (!EnumDisplaySettingsW(nullptr, which, &mode)) {
-        return {};
-    }
-    return {mode.dmPelsWidth, mode.dmPelsHeight, mode.dmBitsPerPel, mode.dmDisplayFrequency};
 }
 
 // The game-mode window as an ordinary window, framed, with its inside `place.width` x
@@ -157,7 +148,7 @@ bool takeVideoMode()
 {
     modeSwitched = true;
     const LONG result = ChangeDisplaySettingsExW(nullptr, &gameVideoMode, nullptr, CDS_FULLSCREEN, nullptr);
-    const VideoMode now = readMode(ENUM_CURRENT_SETTINGS);
+    const VideoMode now = shownVideoMode();
     if (result != DISP_CHANGE_SUCCESSFUL &&
         (now.width != gameVideoMode.dmPelsWidth || now.height != gameVideoMode.dmPelsHeight)) {
         return false;
@@ -173,11 +164,11 @@ bool releaseVideoMode()
     if (!modeSwitched) {
         return true;
     }
-    if (modeNeedsRestoring(readMode(ENUM_CURRENT_SETTINGS), readMode(ENUM_REGISTRY_SETTINGS)) &&
+    if (desktopModeNeedsRestoring() &&
         ChangeDisplaySettingsExW(nullptr, nullptr, nullptr, 0, nullptr) != DISP_CHANGE_SUCCESSFUL) {
         return false;
     }
-    modeSwitched = modeNeedsRestoring(readMode(ENUM_CURRENT_SETTINGS), readMode(ENUM_REGISTRY_SETTINGS));
+    modeSwitched = desktopModeNeedsRestoring();
     return !modeSwitched;
 }
 
