@@ -12,6 +12,8 @@
 
 #include "harness.h"
 #include "shell/frame.h"
+#include "world/player.h"
+#include "world/sphere.h"
 #include "world/window.h"
 
 class GlWindow : public ::testing::Environment {
@@ -46,3 +48,17 @@ class GlWindow : public ::testing::Environment {
     std::string program_, title_, assetDir_;
     std::unique_ptr<e2e::XServer> x_;
 };
+
+// The player at the start view, unlit, the sphere at a known height going up, and the
+// modelview matrix current: what each GL test draws from.
+inline void startView()
+{
+    xpos = 0.0f;
+    zpos = 3.0f;
+    yrot = heading = 0.0f;
+    x_angle = 0;
+    lights_on = 0;
+    sphere_height = 0.1f;
+    sphere_direct = 1;
+    glMatrixMode(GL_MODELVIEW);
+}

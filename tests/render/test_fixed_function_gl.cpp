@@ -88,14 +88,7 @@ class FixedFunctionGl : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        xpos = 0.0f;
-        zpos = 3.0f;
-        yrot = heading = 0.0f;
-        x_angle = 0;
-        lights_on = 0;
-        sphere_height = 0.1f;
-        sphere_direct = 1;
-        glMatrixMode(GL_MODELVIEW);
+        startView();
         glLoadIdentity();
         glDisable(GL_TEXTURE_2D);
     }

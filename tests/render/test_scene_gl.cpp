@@ -142,14 +142,7 @@ class SceneGl : public ::testing::Test {
     void SetUp() override
     {
         calls = CallCounts{};
-        xpos = 0.0f;
-        zpos = 3.0f;
-        yrot = heading = 0.0f;
-        x_angle = 0;
-        lights_on = 0;
-        sphere_height = 0.1f;
-        sphere_direct = 1;
-        glMatrixMode(GL_MODELVIEW);
+        startView();
         glDisable(GL_TEXTURE_2D);
     }
 };
