@@ -10,7 +10,13 @@
  * KELVARINE_FRAME_REQUEST names a file: when it exists at a swap, the frame about
  * to be shown is read back from the back buffer into "<name>.ppm" (top row first,
  * written through a rename) and the request is removed. Some drivers' pictures
- * never reach the X server's screenshots; this reads what the game drew. */
+ * never reach the X server's screenshots; this reads what the game drew.
+ *
+ * KELVARINE_SWAP_GATE names a file holding a number: once that many swaps are
+ * done the game waits in its swap, the count just written to the log, until the
+ * number grows or the file goes, with the count in "<name>.held". What the game
+ * does per frame (the sphere's bounce) then stands still while a test queues
+ * input, and moves on by exactly the frames the test lets through. */
 #define _GNU_SOURCE
 #include <GL/gl.h>
 #include <GL/glx.h>
@@ -92,6 +98,52 @@ static void save_frame(const char* request)
     unlink(request);
 }
 
+/* The number in the gate file: -1 when there is no file, 0 (hold) while its
+ * number cannot be read (a test writing it in place). */
+static long long gate_limit(const char* path)
+{
+    FILE* in = fopen(path, "r");
+    if (!in)
+        return -1;
+    long long limit = 0;
+    if (fscanf(in, "%lld", &limit) != 1 || limit < 0)
+        limit = 0;
+    fclose(in);
+    return limit;
+}
+
+/* Writes the count to "<gate>.held" while the game waits at the gate, so a test
+ * knows the frame it holds; the file goes when the game moves on. */
+static void wait_at_gate(void)
+{
+    const char* path = getenv("KELVARINE_SWAP_GATE");
+    if (!path || !*path)
+        return;
+    char held[4096], tmp[4200];
+    if (snprintf(held, sizeof held, "%s.held", path) >= (int)sizeof held ||
+        snprintf(tmp, sizeof tmp, "%s.tmp", held) >= (int)sizeof tmp)
+        return;
+    int waiting = 0;
+    for (;;) {
+        const long long limit = gate_limit(path);
+        if (limit < 0 || (unsigned long long)limit > swaps)
+            break;
+        if (!waiting) {
+            FILE* out = fopen(tmp, "w");
+            if (out) {
+                int ok = fprintf(out, "%llu\n", swaps) > 0;
+                ok = fclose(out) == 0 && ok;
+                if (ok)
+                    rename(tmp, held);
+            }
+            waiting = 1;
+        }
+        usleep(1000);
+    }
+    if (waiting)
+        unlink(held);
+}
+
 void glXSwapBuffers(Display* dpy, GLXDrawable drawable)
 {
     const char* request = getenv("KELVARINE_FRAME_REQUEST");
@@ -117,4 +169,5 @@ void glXSwapBuffers(Display* dpy, GLXDrawable drawable)
         last_report = now;
         report(now, -1);
     }
+    wait_at_gate();
 }

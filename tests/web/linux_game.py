@@ -67,6 +67,38 @@ class LinuxGame:
     def xdotool(self, *args):
         subprocess.run(['xdotool'] + list(args), env=self.env, check=True, timeout=20)
 
+    def hold(self, timeout=20):
+        """Holds the game at its next swap (it needs the swap counter preloaded with KELVARINE_SWAP_GATE set) and
+        returns the count of swaps done."""
+        self._gate(0)
+        return self._wait_held(None, timeout)
+
+    def release(self, frames, timeout=20):
+        """Lets `frames` more frames through the held game, holding it again after them; returns the count."""
+        count = self.held + frames
+        self._gate(count)
+        return self._wait_held(count, timeout)
+
+    def _gate(self, count):
+        path = self.env['KELVARINE_SWAP_GATE']
+        with open(path + '.new', 'w') as f:
+            f.write('%d\n' % count)
+        os.replace(path + '.new', path)
+
+    def _wait_held(self, count, timeout):
+        end = time.time() + timeout
+        while time.time() < end:
+            try:
+                with open(self.env['KELVARINE_SWAP_GATE'] + '.held') as f:
+                    held = int(f.read())
+                if count is None or held == count:
+                    self.held = held
+                    return held
+            except (OSError, ValueError):
+                pass
+            time.sleep(0.002)
+        raise RuntimeError('the game was not held at swap %s' % count)
+
     def close(self):
         for p in (self.game, self.xvfb):
             if p.poll() is None:

@@ -7,14 +7,19 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, Server  # noqa: E402
 from linux_game import LinuxGame  # noqa: E402
+from pick_table import aligned_start, schedule  # noqa: E402
 
 ZIP = LINUX_GAME = LINUX_ASSETS = None
+# Preloaded into the Linux game: the swap counter, which holds its frames, and the sound calls' log.
+SWAP_COUNTER = os.environ.get('KELVARINE_SWAP_COUNTER')
+AL_SHIM = os.environ.get('KELVARINE_AL_SHIM')
 LAST_START_LINE = 'init - no errors after alGenSources'
 WIDTH, HEIGHT = 1024, 768
 # The sphere's box over its whole bounce in the first view (radius 0.1 at depth 2.5, its centre between heights
@@ -60,6 +65,36 @@ AUDIO_TAP = r'''
   window.__draws = 0;
   const draw = WebGLRenderingContext.prototype.drawArrays;
   WebGLRenderingContext.prototype.drawArrays = function (...args) { window.__draws++; return draw.apply(this, args); };
+})();
+
+// Frames the test holds: while held, the game's next frame waits until __release lets frames through. `passes`
+// counts the frames that drew (each steps the sphere's bounce), `presses` the left presses on the canvas (each
+// picks, which steps it too), and `picks` what each press did to the sounds, within the game's own handler.
+(() => {
+  const F = window.__frames = { held: false, allowed: 0, pending: [], passes: 0, presses: 0, picks: [] };
+  const raf = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => raf((t) => {
+    if (F.held) {
+      if (F.allowed === 0) { F.pending.push(callback); return; }
+      F.allowed--;
+    }
+    const before = window.__draws;
+    callback(t);
+    if (window.__draws > before) F.passes++;
+  });
+  window.__release = (frames) => {
+    F.allowed += frames;
+    for (const callback of F.pending.splice(0)) window.requestAnimationFrame(callback);
+  };
+  let pick = null;
+  window.addEventListener('mousedown', (e) => {
+    if (e.button === 0 && e.target === Module.canvas) { F.presses++; pick = { starts: 0, stops: 0 }; }
+  }, true);
+  window.addEventListener('mousedown', () => { if (pick) { F.picks.push(pick); pick = null; } });
+  const start = AudioBufferSourceNode.prototype.start;
+  AudioBufferSourceNode.prototype.start = function (...args) { if (pick) pick.starts++; return start.apply(this, args); };
+  const stop = AudioScheduledSourceNode.prototype.stop;
+  AudioScheduledSourceNode.prototype.stop = function (...args) { if (pick) pick.stops++; return stop.apply(this, args); };
 })();
 '''
 
@@ -149,6 +184,7 @@ class Page:
     def key(self, name):
         keys = {'Tab': ('Tab', 'Tab', 9, '\t'), 'Escape': ('Escape', 'Escape', 27, None),
                 'F1': ('F1', 'F1', 112, None), 'Up': ('ArrowUp', 'ArrowUp', 38, None),
+                'Left': ('ArrowLeft', 'ArrowLeft', 37, None), 'Right': ('ArrowRight', 'ArrowRight', 39, None),
                 'L': ('L', 'KeyL', 76, 'L'), 'Return': ('Enter', 'Enter', 13, '\r'), 'q': ('q', 'KeyQ', 81, 'q')}
         key, code, vk, text = keys[name]
         self.browser.key(key, code, vk, text, modifiers=8 if name == 'L' else 0)
@@ -329,6 +365,107 @@ class WebGame(unittest.TestCase):
         # The middle of the sphere's bounce.
         self.assertTrue(self.click_until(512, 337, lambda v: v > 0.01), 'the hum did not start')
         self.assertTrue(self.click_until(512, 337, lambda v: v < 0.001), 'the hum did not stop')
+
+    def linux_picks(self):
+        """The Linux game's object at each of the table's picks, (x, y, view, where, object): 'sphere' where the
+        press started or stopped the hum, 'room' where it did not."""
+        folder = self.path('linux-picks')
+        os.makedirs(folder, exist_ok=True)
+        al_log = os.path.join(folder, 'al')
+        env = {'LD_PRELOAD': SWAP_COUNTER + ':' + AL_SHIM, 'KELVARINE_SWAP_LOG': os.path.join(folder, 'swaps'),
+               'KELVARINE_SWAP_GATE': os.path.join(folder, 'gate'), 'KELVARINE_AL_LOG': al_log}
+        game = LinuxGame(LINUX_GAME, LINUX_ASSETS, WIDTH, HEIGHT, env)
+
+        def sound_calls():
+            try:
+                with open(al_log) as f:
+                    return f.read().split('\n')[:-1]
+            except FileNotFoundError:
+                return []
+        try:
+            self.assertTrue(game.wait_output(LAST_START_LINE), game.output())
+            window = game.window()
+            for _ in range(3):
+                game.xdotool('key', 'Tab')
+            self.assertTrue(game.wait_output('Cursor_type: 0'), game.output())
+            count = game.hold()
+            start = aligned_start(count)  # no press yet: the bounce has stepped once per frame
+            game.release(start - count)
+            found = []
+            for action in schedule(start):
+                if action[0] == 'turn':
+                    _, key, presses = action
+                    game.xdotool('key', '--repeat', str(presses), '--delay', '0', key)
+                    continue
+                x, y = action[1:3]
+                marks = game.output().count('Middle button')
+                calls = len(sound_calls())
+                # The middle button's lines mark the press as handled: the game handles its input in order
+                # before it draws the frame let through next.
+                game.xdotool('mousemove', '--window', window, str(x), str(y), 'click', '1', 'click', '2')
+                time.sleep(0.01)
+                game.release(1)
+                self.assertEqual(marks + 2, game.output().count('Middle button'),
+                                 'the press at (%d, %d) was handled after the next frame' % (x, y))
+                found.append(action[1:] + ('sphere' if sound_calls()[calls:] else 'room',))
+            return found
+        finally:
+            game.close()
+
+    def web_picks(self):
+        """The page's object at each of the table's picks, found as in `linux_picks`."""
+        page = self.page
+        page.start()
+        page.settle_pointer()
+        self.choose_do()
+        b = page.browser
+        frames = lambda: page.js('[window.__frames.passes, window.__frames.presses]')  # noqa: E731
+
+        def wait_held(passes):
+            self.assertTrue(b.wait_for(lambda: page.js('window.__frames.pending.length > 0 && '
+                                                       'window.__frames.allowed === 0'), 10, 0.005))
+            self.assertEqual(passes, frames()[0], 'a frame let through drew nothing')
+        page.js('window.__frames.held = true')
+        self.assertTrue(b.wait_for(lambda: page.js('window.__frames.pending.length > 0'), 10, 0.005))
+        passes, presses = frames()
+        start = aligned_start(passes + presses)
+        page.js('window.__release(%d)' % (start - passes - presses))
+        passes += start - passes - presses
+        wait_held(passes)
+        found = []
+        for action in schedule(start):
+            if action[0] == 'turn':
+                _, key, presses = action
+                for _ in range(presses):
+                    page.key(key)
+                continue
+            x, y = action[1:3]
+            picks = page.js('window.__frames.picks.length')
+            b.click(x, y)
+            self.assertTrue(b.wait_for(lambda: page.js('window.__frames.picks.length') > picks, 5, 0.005))
+            pick = page.js('window.__frames.picks[%d]' % picks)
+            found.append(action[1:] + ('sphere' if pick['starts'] or pick['stops'] else 'room',))
+            page.js('window.__release(1)')
+            passes += 1
+            wait_held(passes)
+        return found
+
+    def test_picks_straight_and_turned_are_the_linux_games(self):
+        """The same object as the Linux game's selection mode at each pointer position of a table: on the sphere,
+        just inside and just outside its outline, and on the room, straight ahead and turned both ways, the sphere
+        standing at the same height in both games at each pick."""
+        linux = self.linux_picks()
+        web = self.web_picks()
+        # Both games picked at the same places: the bounce stood at the same step of its swing in each.
+        self.assertEqual([row[:4] for row in linux], [row[:4] for row in web])
+        table = ['%-13s %-15s (%4d, %4d)  linux %-6s  browser %-6s%s' % (view, where, x, y, l, w,
+                                                                            '' if l == w else '  DIFFERENT')
+                 for (x, y, view, where, l), (_, _, _, _, w) in zip(linux, web)]
+        print('\n'.join(table))
+        self.assertEqual([row[4] for row in linux], [row[4] for row in web], '\n'.join(table))
+        # The table means something: in every view the Linux game found the sphere and the room.
+        for view in ('straight', 'turned left', 'turned right'):
+            self.assertEqual({'sphere', 'room'}, {row[4] for row in linux if row[2] == view}, view)
 
     def test_footsteps_while_walking_stop_when_the_page_loses_focus(self):
         self.page.start()
