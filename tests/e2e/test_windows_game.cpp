@@ -157,13 +157,21 @@ TEST_F(WindowsGame, ShowsTheLinuxGamesPictureLitAndUnlitAndWritesItsLinesForAWal
         g->mouseMove(640, 480);  // the verb cursor at the same place in both
         ASSERT_TRUE(e2e::fence(*g, kInputTimeout)) << diagnostics(*g);
     }
-    Game::settle(300);
     // Compared in window pixels: the Linux game's game-mode window lies at (-1, -1), so its
-    // picture is one pixel further up and left on the screen.
-    const Image linuxShot = linuxGame->windowShot(), windowsShot = game->windowShot();
+    // picture is one pixel further up and left on the screen. Each picture is taken again
+    // until the frames after the input have reached the screen (Wine's slower under load).
+    Image linuxShot, windowsShot;
+    double share = 1;
+    waitUntil(
+        [&] {
+            linuxShot = linuxGame->windowShot();
+            windowsShot = game->windowShot();
+            share = differingShare(linuxShot, windowsShot, sphereBox(1024, 768));
+            return share < 0.01;
+        },
+        kInputTimeout);
     EXPECT_EQ("", filledViewFaults(windowsShot, 1024, 768));
     // The sphere drifts through random colours and bobs: its box is left out.
-    const double share = differingShare(linuxShot, windowsShot, sphereBox(1024, 768));
     std::printf("pixels that differ outside the sphere: %.3f%%\n", 100 * share);
     const std::string saved = std::string(::testing::TempDir()) + "/kelvarine-first-view-";
     if (share >= 0.01) {
@@ -177,10 +185,17 @@ TEST_F(WindowsGame, ShowsTheLinuxGamesPictureLitAndUnlitAndWritesItsLinesForAWal
         g->key("l");
         ASSERT_TRUE(e2e::fence(*g, kInputTimeout)) << diagnostics(*g);
     }
-    Game::settle(300);
-    const Image linuxUnlit = linuxGame->windowShot(), windowsUnlit = game->windowShot();
-    EXPECT_GT(differingShare(windowsShot, windowsUnlit, sphereBox(1024, 768)), 0.5) << "L changed nothing";
-    EXPECT_LT(differingShare(linuxUnlit, windowsUnlit, sphereBox(1024, 768)), 0.01);
+    double unlitChange = 0, unlitShare = 1;
+    waitUntil(
+        [&] {
+            const Image linuxUnlit = linuxGame->windowShot(), windowsUnlit = game->windowShot();
+            unlitChange = differingShare(windowsShot, windowsUnlit, sphereBox(1024, 768));
+            unlitShare = differingShare(linuxUnlit, windowsUnlit, sphereBox(1024, 768));
+            return unlitChange > 0.5 && unlitShare < 0.01;
+        },
+        kInputTimeout);
+    EXPECT_GT(unlitChange, 0.5) << "L changed nothing";
+    EXPECT_LT(unlitShare, 0.01);
     for (Game* g : both) {
         g->key("l");
         ASSERT_TRUE(e2e::fence(*g, kInputTimeout)) << diagnostics(*g);
@@ -199,9 +214,14 @@ TEST_F(WindowsGame, ShowsTheLinuxGamesPictureLitAndUnlitAndWritesItsLinesForAWal
     EXPECT_GT(tinted, 0.3) << "F3 did not tint the room";
     game->key("F3");
     ASSERT_TRUE(e2e::fence(*game, kInputTimeout)) << diagnostics(*game);
-    Game::settle(300);
-    EXPECT_LT(differingShare(windowsShot, game->windowShot(), sphereBox(1024, 768)), 0.01)
-        << "the second F3 did not give the white room back";
+    double untinted = 1;
+    waitUntil(
+        [&] {
+            untinted = differingShare(windowsShot, game->windowShot(), sphereBox(1024, 768));
+            return untinted < 0.01;
+        },
+        kInputTimeout);
+    EXPECT_LT(untinted, 0.01) << "the second F3 did not give the white room back";
 
     // Thirty steps bring the player against the platform's front plane, where the next
     // two are refused; a turn each way between.
