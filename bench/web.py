@@ -18,6 +18,8 @@ from browser import Browser, Server  # noqa: E402
 from linux_game import LinuxGame  # noqa: E402
 
 # Frames the page shows: every requestAnimationFrame callback that drew, timed from the first draw of the page.
+# With window.__rasterise false the draws are counted but not made: the frame is then the game's own work (the
+# transforming and lighting, the GL calls) and the browser's, without the rasteriser's.
 FRAME_TAP = r'''
 (() => {
   window.__draws = 0;
@@ -29,7 +31,7 @@ FRAME_TAP = r'''
     if (window.__firstDraw === null) window.__firstDraw = performance.now();
     drewThisFrame = true;
     window.__draws++;
-    return draw.apply(this, args);
+    return window.__rasterise === false ? undefined : draw.apply(this, args);
   };
   const raf = window.requestAnimationFrame.bind(window);
   window.requestAnimationFrame = (callback) => raf((t) => {
@@ -70,11 +72,13 @@ def native_frame_ms(game_path, assets, probe, seconds):
             game.close()
 
 
-def browser_round(url, seconds):
+def browser_round(url, seconds, rasterise=True):
     """Milliseconds per frame of the page with the frame rate unlimited, and its load to first frame."""
     browser = Browser(1024, 768, extra_args=['--disable-frame-rate-limit', '--disable-gpu-vsync'])
     try:
         browser.add_script(FRAME_TAP)
+        if not rasterise:
+            browser.add_script('window.__rasterise = false;')
         browser.open(url)
         if not browser.wait_for(lambda: browser.evaluate('window.__firstDraw') is not None, 30):
             raise RuntimeError('the page drew no frame: %s' % browser.console)
@@ -99,17 +103,21 @@ def main():
             names = z.namelist()
         server = Server(folder)
         try:
-            native, browser, loads = [], [], []
+            native, browser, loads, unrasterised = [], [], [], []
             for _ in range(rounds):
                 native.append(native_frame_ms(game_path, assets, probe, seconds))
                 ms, load = browser_round(server.url + 'index.html', seconds)
                 browser.append(ms)
                 loads.append(load)
+                unrasterised.append(browser_round(server.url + 'index.html', seconds, rasterise=False)[0])
         finally:
             server.close()
     n, b = statistics.median(native), statistics.median(browser)
     print('web_native_frame_ms: %.2f' % n)
     print('web_browser_frame_ms: %.2f' % b)
+    # SwiftShader's frame times swing from round to round: the spread shows how far.
+    print('web_browser_frame_ms_rounds: %s' % ' '.join('%.2f' % ms for ms in browser))
+    print('web_browser_frame_without_rasterising_ms: %.2f' % statistics.median(unrasterised))
     print('web_browser_to_native_frame_time: %.2f' % (b / n))
     print('web_load_to_first_frame_ms: %.0f' % statistics.median(loads))
     print('web_zip_bytes: %d' % os.path.getsize(zip_path))
