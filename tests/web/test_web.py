@@ -518,12 +518,21 @@ class WebGame(unittest.TestCase):
         self.assertTrue(self.page.wait_level(lambda v: v < 0.001), 'the hum goes on after the end')
         self.assertEqual(0, self.page.draws_after(0.5))
 
-    def test_q_ends_the_game_at_once(self):
+    def test_q_ends_the_game_at_once_and_play_again_starts_it_anew(self):
         self.page.start()
         self.page.key('q')
-        self.assertTrue(self.page.browser.wait_for(lambda: not self.page.js("document.getElementById('ended').hidden"),
-                                                   5))
+        b = self.page.browser
+        self.assertTrue(b.wait_for(lambda: not self.page.js("document.getElementById('ended').hidden"), 5))
         self.assertEqual(0, self.page.draws_after(0.5))
+        # The page's button: the game starts again from the beginning, its start-up lines written once more, and
+        # waits for the player's click.
+        x, y = self.page.js("(() => { const r = document.getElementById('again').getBoundingClientRect(); "
+                            "return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+        b.click(x, y)
+        self.assertTrue(b.wait_for(lambda: self.page.lines().count(LAST_START_LINE) == 2, 30), self.page.lines())
+        self.assertFalse(self.page.js("document.getElementById('play').hidden"))
+        self.assertTrue(self.page.js("document.getElementById('ended').hidden"))
+        self.assertTrue(self.page.wait_frame())
 
 
 if __name__ == '__main__':
