@@ -66,17 +66,27 @@ def _tangents(centre, across):
     return sorted(((-b - root) / (2 * a), (-b + root) / (2 * a)))
 
 
-def sphere_on_screen(height, heading):
-    """(left, top, right, bottom): the sphere's outline's extremes in window pixels, the view turned left by
-    `heading` degrees. Off the axis its picture is an ellipse, wider than it is high."""
+def sphere_on_screen(height, heading, width=WIDTH, window_height=HEIGHT):
+    """(left, top, right, bottom): the sphere's outline's extremes in the pixels of a `width` x `window_height`
+    window, the view turned left by `heading` degrees. Off the axis its picture is an ellipse, wider than it is
+    high."""
     angle = math.radians(heading)
     ahead = DEPTH * math.cos(angle)
     right = DEPTH * math.sin(angle)
     left_s, right_s = _tangents(ahead, right)
     low_s, high_s = _tangents(ahead, height)
-    column = lambda s: WIDTH / 2 * (1 + FOCAL * HEIGHT / WIDTH * s)  # noqa: E731
-    row = lambda s: HEIGHT / 2 * (1 - FOCAL * s)  # noqa: E731
+    column = lambda s: width / 2 * (1 + FOCAL * window_height / width * s)  # noqa: E731
+    row = lambda s: window_height / 2 * (1 - FOCAL * s)  # noqa: E731
     return column(left_s), row(high_s), column(right_s), row(low_s)
+
+
+def bounce_box(width, window_height, margin):
+    """The box (x0, y0, x1, y1) the sphere covers over its whole bounce in the first view, grown by `margin`."""
+    first, length = period()
+    heights = [bounce_state(first + i)[0] for i in range(length)]
+    low = sphere_on_screen(min(heights), 0, width, window_height)
+    high = sphere_on_screen(max(heights), 0, width, window_height)
+    return (int(low[0]) - margin, int(high[1]) - margin, int(low[2] + 1) + margin, int(low[3] + 1) + margin)
 
 
 def _around(box):

@@ -14,7 +14,7 @@ import zipfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, Server  # noqa: E402
 from linux_game import LinuxGame  # noqa: E402
-from pick_table import aligned_start, schedule  # noqa: E402
+from pick_table import aligned_start, bounce_box, schedule  # noqa: E402
 
 ZIP = LINUX_GAME = LINUX_ASSETS = None
 # Preloaded into the Linux game: the swap counter, which holds its frames, and the sound calls' log.
@@ -25,7 +25,7 @@ WIDTH, HEIGHT = 1024, 768
 # The sphere's box over its whole bounce in the first view (radius 0.1 at depth 2.5, its centre between heights
 # 0.495 and 0.755 seen from eye height 0.5 under a 45 degree field of view), with a margin for its outline: the
 # bounce and the colour drift follow the frame count, which no two runs share.
-SPHERE_BOX = (469, 246, 556, 430)
+SPHERE_BOX = bounce_box(WIDTH, HEIGHT, 6)
 # A pixel differs when a channel differs by more than 6 % (texture filtering and rasterisation rules of
 # SwiftShader against llvmpipe stay below); at most this share of the pixels outside the sphere's box may differ.
 FUZZ = '6%'
@@ -295,6 +295,54 @@ class WebGame(unittest.TestCase):
         self.assertLess(share, MAX_SHARE)
         # The two pictures differ themselves: L did switch the light.
         self.assertGreater(differing(lit, unlit, box) / pixels, 0.5)
+
+    def test_a_page_turned_to_portrait_shows_the_linux_games_picture_in_that_shape(self):
+        """The browser's window made narrow and tall (a phone turned upright, a window dragged so): the canvas
+        takes the new shape, and the picture is the Linux game's in a window of that shape."""
+        width, height = 600, 900
+        cursor = (100, 820)  # both verb cursors on the floor, away from the sphere
+        linux = self.path('linux-portrait.png')
+        game = LinuxGame(LINUX_GAME, LINUX_ASSETS, width, height)
+        try:
+            self.assertTrue(game.wait_output(LAST_START_LINE), game.output())
+            window = game.window()
+            # The game's 1024x768 window does not fit this screen: it is made the screen's shape.
+            game.xdotool('windowsize', window, str(width), str(height))
+            game.xdotool('windowmove', window, '0', '0')
+            game.xdotool('mousemove', '--window', window, *map(str, cursor))
+            box = bounce_box(width, height, 6)
+            previous = None
+            for _ in range(50):  # until the reshaped frames have reached the screen
+                game.shot(linux)
+                if previous and game.offset == (0, 0) and differing(previous, linux, box) == 0:
+                    break
+                previous = self.path('linux-portrait-before.png')
+                shutil.copy(linux, previous)
+                time.sleep(0.1)
+        finally:
+            game.close()
+        page = self.page
+        b = page.browser
+        b.call('Emulation.setDeviceMetricsOverride', width=width, height=height, deviceScaleFactor=1, mobile=False,
+               screenWidth=width, screenHeight=height)
+        self.assertTrue(b.wait_for(lambda: page.js('[Module.canvas.width, Module.canvas.height]') == [width, height],
+                                   5))
+        page.start()
+        page.settle_pointer()
+        b.mouse('mouseMoved', *cursor)
+        self.assertTrue(page.wait_frame())
+        web = self.path('web-portrait.png')
+        page.shot(web)
+        with_cursor = (cursor[0] - 60, cursor[1] - 60, cursor[0] + 60, cursor[1] + 60)
+        blacked = []
+        for name, picture in (('linux', linux), ('web', web)):
+            path = self.path('portrait-%s-cut.png' % name)
+            subprocess.run(['convert', picture, '-fill', 'black', '-draw', 'rectangle %d,%d %d,%d' % with_cursor,
+                            path], check=True)
+            blacked.append(path)
+        share = differing(blacked[0], blacked[1], box) / (width * height)
+        print('portrait: %.4f %% of the pixels outside the sphere and the cursor differ' % (100 * share))
+        self.assertLess(share, MAX_SHARE)
 
     def test_verb_cursor_follows_the_pointer(self):
         self.page.start()
