@@ -60,6 +60,7 @@ class LinuxGame:
         g = dict(line.split('=', 1) for line in geometry.split())
         x, y, w, h = (int(g[k]) for k in ('X', 'Y', 'WIDTH', 'HEIGHT'))
         self.offset = (max(0, -x), max(0, -y))
+        self.size = (w - self.offset[0], h - self.offset[1])
         crop = '%dx%d+%d+%d' % (w - self.offset[0], h - self.offset[1], max(0, x), max(0, y))
         subprocess.run(['import', '-window', 'root', '-crop', crop, '+repage', path], env=self.env, check=True,
                        timeout=20)

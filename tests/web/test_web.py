@@ -115,6 +115,13 @@ def differing(a, b, box=None):
         return int(float(r.stderr.split()[0]))
 
 
+def drawn(picture):
+    """Whether `picture` shows a drawn room: before the first frame a window is flat."""
+    spread = subprocess.run(['convert', picture, '-format', '%[fx:standard_deviation]', 'info:'],
+                            capture_output=True, text=True).stdout
+    return float(spread or 0) > 0.05
+
+
 class Page:
     """The unpacked zip served locally and open in a private headless Chromium."""
 
@@ -221,9 +228,7 @@ class LinuxView:
             # The first frame comes once the textures and shaders are ready: the picture stops being flat.
             for _ in range(100):
                 game.shot(cls.lit)
-                spread = subprocess.run(['convert', cls.lit, '-format', '%[fx:standard_deviation]', 'info:'],
-                                        capture_output=True, text=True).stdout
-                if float(spread or 0) > 0.05:
+                if drawn(cls.lit):
                     break
             game.xdotool('key', 'l')
             # The unlit room is brighter: wait until the picture has changed.
@@ -311,14 +316,20 @@ class WebGame(unittest.TestCase):
             game.xdotool('windowmove', window, '0', '0')
             game.xdotool('mousemove', '--window', window, *map(str, cursor))
             box = bounce_box(width, height, 6)
+            # Until the room is drawn in the reshaped window: two pictures alike in a row, the sphere aside.
             previous = None
-            for _ in range(50):  # until the reshaped frames have reached the screen
+            for _ in range(100):
                 game.shot(linux)
-                if previous and game.offset == (0, 0) and differing(previous, linux, box) == 0:
+                if not drawn(linux) or game.offset != (0, 0) or game.size != (width, height):
+                    previous = None
+                elif previous and differing(previous, linux, box) == 0:
                     break
-                previous = self.path('linux-portrait-before.png')
-                shutil.copy(linux, previous)
+                else:
+                    previous = self.path('linux-portrait-before.png')
+                    shutil.copy(linux, previous)
                 time.sleep(0.1)
+            else:
+                self.fail('the Linux game drew no settled picture in its 600x900 window')
         finally:
             game.close()
         page = self.page
