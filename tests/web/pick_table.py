@@ -27,33 +27,40 @@ def _single(x):
     return struct.unpack('f', struct.pack('f', x))[0]
 
 
+def _step(state):
+    """The bounce's next (height, direction): each limit is tested before the step, and a reversal takes a step of
+    its own."""
+    height, direction = state
+    if direction == 1:
+        return (_single(height + 0.005), 1) if height < 0.25 else (height, 0)
+    return (_single(height - 0.005), 0) if height > 0 else (height, 1)
+
+
+def _walk():
+    """The states from the start (0, rising) until one comes again, and the step where that one first came."""
+    states, seen = [], {}
+    state = (0.0, 1)
+    while state not in seen:
+        seen[state] = len(states)
+        states.append(state)
+        state = _step(state)
+    return states, seen[state]
+
+
+_STATES, _FIRST = _walk()
+
+
 def bounce_state(steps):
-    """(height, direction) after `steps` steps of the bounce from its start (0, rising), in single precision as
-    the game computes it."""
-    height, direction = 0.0, 1
-    for _ in range(steps):
-        if direction == 1:
-            if height < 0.25:
-                height = _single(height + 0.005)
-            else:
-                direction = 0
-        elif height > 0:
-            height = _single(height - 0.005)
-        else:
-            direction = 1
-    return height, direction
+    """(height, direction) after `steps` steps of the bounce from its start, in single precision as the game
+    computes it."""
+    if steps < len(_STATES):
+        return _STATES[steps]
+    return _STATES[_FIRST + (steps - _FIRST) % (len(_STATES) - _FIRST)]
 
 
 def period():
     """(first, length): from step `first` on, the bounce repeats every `length` steps."""
-    seen = {}
-    steps = 0
-    state = bounce_state(0)
-    while state not in seen:
-        seen[state] = steps
-        steps += 1
-        state = bounce_state(steps)
-    return seen[state], steps - seen[state]
+    return _FIRST, len(_STATES) - _FIRST
 
 
 def _tangents(centre, across):
@@ -82,8 +89,7 @@ def sphere_on_screen(height, heading, width=WIDTH, window_height=HEIGHT):
 
 def bounce_box(width, window_height, margin):
     """The box (x0, y0, x1, y1) the sphere covers over its whole bounce in the first view, grown by `margin`."""
-    first, length = period()
-    heights = [bounce_state(first + i)[0] for i in range(length)]
+    heights = [height for height, _ in _STATES]
     low = sphere_on_screen(min(heights), 0, width, window_height)
     high = sphere_on_screen(max(heights), 0, width, window_height)
     return (int(low[0]) - margin, int(high[1]) - margin, int(low[2] + 1) + margin, int(low[3] + 1) + margin)
@@ -125,7 +131,7 @@ def aligned_start(steps):
     """The first step at or after `steps` where the bounce is at the table's start, its lowest before it rises,
     the same place in every game."""
     first, length = period()
-    states = [bounce_state(first + i) for i in range(length)]
-    target = first + states.index(min(states, key=lambda state: (state[0], -state[1])))
+    cycle = _STATES[first:]
+    target = first + cycle.index(min(cycle, key=lambda state: (state[0], -state[1])))
     steps = max(steps, target)
     return steps + (target - steps) % length
